@@ -1,0 +1,46 @@
+// The console operations every screen of the program is made of. Texts are Windows-1251 bytes
+// (write them as "..."_cp1251); numbers look the same and are read the same under every locale.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+#include "cp1251.h"
+
+namespace console {
+
+// Sets the locale from the user's environment. Nothing that is written or read changes with it;
+// on a terminal it decides the codeset the texts are shown in.
+void locale_step();
+
+void write_text(std::string_view cp1251);
+
+// A newline, and a flush: whatever is written is on the screen once the line ends.
+void line_end();
+
+// A line end directly after another one.
+void empty_line();
+
+// Six significant digits in general notation, exponent of at least three digits.
+void write_number(float value);
+
+void write_integer(std::int32_t value);
+
+// The readings never wait with output still unwritten, so a prompt is seen before the typing.
+// When the input has ended, a reading ends the program with status 0 after a line end: at once
+// when nothing is left to read, or at the next reading when the end came right after a number.
+// A reading that fails (no complete number, or one out of range) gives the target 0 or the
+// limit, then discards the rest of the input line, so the next reading waits for new input.
+void read_number(float& target);
+void read_integer(std::int32_t& target);
+
+// Shows a prompt and waits for one key press when a person is at the keyboard.
+void pause_step();
+
+// Clears the screen; in a transcript it leaves a form feed.
+void clear_step();
+
+void wait(std::chrono::milliseconds duration);
+
+}  // namespace console

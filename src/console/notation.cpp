@@ -1,0 +1,48 @@
+#include "notation.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t minimum_exponent_digits = 3;
+
+// to_chars writes at least two exponent digits; the screen shows at least three, zero-filled.
+std::size_t widen_exponent(char* text, std::size_t size) {
+  const char* mark = static_cast<const char*>(std::memchr(text, 'e', size));
+  if (mark == nullptr) {
+    return size;
+  }
+  const std::size_t digits_start = static_cast<std::size_t>(mark - text) + 2;  // after e and sign
+  const std::size_t digits = size - digits_start;
+  if (digits >= minimum_exponent_digits) {
+    return size;
+  }
+  const std::size_t padding = minimum_exponent_digits - digits;
+  std::memmove(text + digits_start + padding, text + digits_start, digits);
+  std::memset(text + digits_start, '0', padding);
+  return size + padding;
+}
+
+}  // namespace
+
+std::size_t format_number(float value, char* out) {
+  if (std::isnan(value)) {
+    std::memcpy(out, "nan", 3);
+    return 3;
+  }
+  // The exact binary value is rounded once, ties to even, as printf's "%.6g" does in the C locale.
+  const auto result = std::to_chars(out, out + number_text_capacity, static_cast<double>(value),
+                                    std::chars_format::general, 6);
+  return widen_exponent(out, static_cast<std::size_t>(result.ptr - out));
+}
+
+std::size_t format_integer(std::int32_t value, char* out) {
+  const auto result = std::to_chars(out, out + number_text_capacity, value);
+  return static_cast<std::size_t>(result.ptr - out);
+}
+
+}  // namespace console
