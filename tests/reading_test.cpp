@@ -100,7 +100,9 @@ TEST(ReadNumber, Rules) {
       {".", Reading::failed, 0.0f, 1},
       {"+-1", Reading::failed, 0.0f, 1},
       {"x", Reading::failed, 0.0f, 0},
-      {"\xA0" "1", Reading::failed, 0.0f, 0},
+      {"\xA0"
+       "1",
+       Reading::failed, 0.0f, 0},
       {"\xC0", Reading::failed, 0.0f, 0},
       {"inf", Reading::failed, 0.0f, 0},
       {"nan", Reading::failed, 0.0f, 0},
@@ -209,8 +211,7 @@ TEST(ReadInteger, Rules) {
 // which (even) is halfway between the floats 1 and the next one up.
 std::string double_halfway_digits() {
   char text[128];
-  std::snprintf(text, sizeof text, "%.60Lf",
-                1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -53));
+  std::snprintf(text, sizeof text, "%.60Lf", 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -53));
   std::string digits = text;
   digits.erase(digits.find_last_not_of('0') + 1);
   return digits;
@@ -230,22 +231,27 @@ TEST(ReadNumber, MillionsOfDigits) {
   const LongCase cases[] = {
       {"a huge integer", {{"1"}, {"0", ten_million}}, Reading::failed, largest},
       {"a tiny fraction", {{"0."}, {"0", ten_million}, {"1"}}, Reading::number, 0.0f},
-      {"a fraction scaled back", {{"0."}, {"0", ten_million}, {"1e10000005"}}, Reading::number,
+      {"a fraction scaled back",
+       {{"0."}, {"0", ten_million}, {"1e10000005"}},
+       Reading::number,
        10000.0f},
-      {"an integer scaled back", {{"1"}, {"0", ten_million}, {"e-10000000"}}, Reading::number,
+      {"an integer scaled back",
+       {{"1"}, {"0", ten_million}, {"e-10000000"}},
+       Reading::number,
        1.0f},
       {"many exponent digits", {{"1e"}, {"0", ten_million}, {"5"}}, Reading::number, 100000.0f},
       {"many large exponent digits", {{"1e"}, {"9", ten_million}}, Reading::failed, largest},
       {"many small exponent digits", {{"1e-"}, {"9", ten_million}}, Reading::number, 0.0f},
       {"an exact tie", {{halfway}}, Reading::number, 1.0f},
       {"a tie followed by zeros", {{halfway}, {"0", ten_million}}, Reading::number, 1.0f},
-      {"a tie broken far away", {{halfway}, {"0", ten_million}, {"1"}}, Reading::number,
-       above_one},
+      {"a tie broken far away", {{halfway}, {"0", ten_million}, {"1"}}, Reading::number, above_one},
       {"a tie after many leading zeros",
        {{"0"}, {"0", ten_million}, {halfway}, {"0", ten_million}, {"1"}},
        Reading::number,
        above_one},
-      {"a hundred million digits", {{"1"}, {"0", 100'000'000}, {"e-100000000"}}, Reading::number,
+      {"a hundred million digits",
+       {{"1"}, {"0", 100'000'000}, {"e-100000000"}},
+       Reading::number,
        1.0f},
   };
   for (const LongCase& c : cases) {

@@ -23,10 +23,8 @@ struct EchoCase {
 TEST(Readings, ThroughStandardInput) {
   const EchoCase cases[] = {
       {"several on a line", "number", "1 -3 2\n", "1\n-3\n2\n\n"},
-      {"a failed reading discards the rest of its line", "number", "1 x 2 3\n4\n",
-       "1\n0\n4\n\n"},
-      {"an overflow discards the rest of its line", "number", "1e39 5\n6\n",
-       "3.40282e+038\n6\n\n"},
+      {"a failed reading discards the rest of its line", "number", "1 x 2 3\n4\n", "1\n0\n4\n\n"},
+      {"an overflow discards the rest of its line", "number", "1e39 5\n6\n", "3.40282e+038\n6\n\n"},
       {"what a reading leaves is read next", "number", "1.2.3\n", "1.2\n0.3\n\n"},
       {"a comma fails the next reading", "number", "2,5 7\n8\n", "2\n0\n8\n\n"},
       {"end right after a number", "number", "5", "5\n\n"},

@@ -120,9 +120,8 @@ TEST(TranscriptUnderLocale, CommaDecimalPointChangesNothing) {
   ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
       << "the locale ru_RU.UTF-8 is needed for this test";
   std::setlocale(LC_ALL, "C");
-  const auto finished =
-      run_with_input(testing_support::program_command(QUADRATIC_PROGRAM), "2\n0.5 -3 4\n",
-                     {"LC_ALL=ru_RU.UTF-8"});
+  const auto finished = run_with_input(testing_support::program_command(QUADRATIC_PROGRAM),
+                                       "2\n0.5 -3 4\n", {"LC_ALL=ru_RU.UTF-8"});
   EXPECT_EQ(finished.output, expected_output("worked_half_a"));
   EXPECT_EQ(finished.exit_status, 0);
 }

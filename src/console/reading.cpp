@@ -26,10 +26,8 @@ double nearest_double(const Decimal& decimal) {
     *end++ = '1';
   }
   *end++ = 'e';
-  const long long exponent = decimal.exponent > conversion_exponent_bound    ? conversion_exponent_bound
-                             : decimal.exponent < -conversion_exponent_bound ? -conversion_exponent_bound
-                                                                             : decimal.exponent;
-  end = std::to_chars(end, text + sizeof text, exponent).ptr;
+  end = std::to_chars(end, text + sizeof text, clamped(decimal.exponent, conversion_exponent_bound))
+            .ptr;
   double value = 0;
   if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
     // The mantissa lies in [0.1, 1), so only a positive exponent can overflow.

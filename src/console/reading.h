@@ -2,8 +2,8 @@
 //
 // A reading works on a stream of characters, one at a time, so that a source can be standard
 // input, a string, or a generator of endless digits. A source has `int peek()`, which returns the
-// next byte (0 to 255) without taking it or `end_of_input` when there is none, and `void advance()`,
-// which takes the byte that peek returned.
+// next byte (0 to 255) without taking it or `end_of_input` when there is none, and `void
+// advance()`, which takes the byte that peek returned.
 #pragma once
 
 #include <array>
@@ -36,9 +36,11 @@ constexpr int digit_value(int c) { return c - '0'; }
 // could change a result, and far from the limits of long long, so sums of two never overflow.
 inline constexpr long long exponent_bound = 1'000'000'000'000'000LL;
 
-constexpr long long saturated(long long value) {
-  return value > exponent_bound ? exponent_bound : value < -exponent_bound ? -exponent_bound : value;
+constexpr long long clamped(long long value, long long bound) {
+  return value > bound ? bound : value < -bound ? -bound : value;
 }
+
+constexpr long long saturated(long long value) { return clamped(value, exponent_bound); }
 
 // A double halfway between two neighbours has at most 767 significant decimal digits, so the
 // first 800 digits and whether any nonzero digit follows them decide the rounding of any number.

@@ -16,8 +16,8 @@ namespace {
 // b*b, 4*a*c, -b and a+a of single-precision values are exact; the discriminant, the square root
 // and the roots are rounded to single precision only where they are stored or written. Where
 // long double is not that format, double is the nearest substitute: the products stay exact.
-using extended = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double,
-                                    double>;
+using extended =
+    std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
 static_assert(std::numeric_limits<extended>::digits >= 53);
 
 enum class Answer { bare, worked };

@@ -9,8 +9,8 @@ namespace testing_support {
 
 struct Finished {
   std::string output;
-  int exit_status = -1;     // the status passed to exit, or -1 when a signal ended the child
-  int signal = 0;           // the signal that ended the child, or 0
+  int exit_status = -1;      // the status passed to exit, or -1 when a signal ended the child
+  int signal = 0;            // the signal that ended the child, or 0
   long peak_memory_kib = 0;  // peak resident memory of the child
 };
 
