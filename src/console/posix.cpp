@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -227,6 +228,8 @@ std::size_t read_some(char* buffer, std::size_t size) {
     }
   }
 }
+
+void end_program(int status) { std::exit(status); }
 
 }  // namespace platform
 

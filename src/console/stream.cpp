@@ -59,7 +59,7 @@ StandardInput input;
 
 [[noreturn]] void end_at_end_of_input() {
   line_end();
-  std::exit(EXIT_SUCCESS);
+  platform::end_program(EXIT_SUCCESS);
 }
 
 void discard_rest_of_line() {
@@ -121,6 +121,13 @@ std::string_view pause_prompt() { return "Для продолжения нажм
 void pause_without_key() {
   write_text(pause_prompt());
   line_end();
+}
+
+void restart_streams() {
+  input.next = input.bytes;
+  input.end = input.bytes;
+  input.ended = false;
+  output_size = 0;
 }
 
 }  // namespace detail

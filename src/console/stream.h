@@ -18,6 +18,10 @@ std::string_view pause_prompt();
 // The pause step where nobody can press a key: the prompt and a line end, no waiting.
 void pause_without_key();
 
+// Forgets the buffered input and output and that the input has ended, as at the start of the
+// program, for a host that runs the program more than once in one process.
+void restart_streams();
+
 }  // namespace console::detail
 
 namespace console::platform {
@@ -28,5 +32,8 @@ bool write_all(const char* bytes, std::size_t size);
 // Reads what standard input has ready, waiting for at least one byte; returns the count, or 0
 // when the input has ended or cannot be read.
 std::size_t read_some(char* buffer, std::size_t size);
+
+// Ends the program with `status`, as std::exit does; everything written is out by then.
+[[noreturn]] void end_program(int status);
 
 }  // namespace console::platform
