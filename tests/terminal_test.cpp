@@ -1,0 +1,353 @@
+// The program on a terminal, as a person meets it: texts in the terminal's codeset, a pause that
+// takes one key without Enter and without echo, prompts on the screen before the typing, and the
+// terminal's settings given back however the program ends.
+//
+// The terminal keeps its usual settings, so what arrives has "\r\n" line ends and the echo of
+// every line typed outside the pause.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "process.h"
+#include "terminal.h"
+
+namespace {
+
+using testing_support::describe;
+using testing_support::Terminal;
+using namespace std::chrono_literals;
+
+const std::string banner =
+    "Вас приветствует программа по расчёту квадратных уровнений.\r\n"
+    "Решение через дискриминант\r\n"
+    "\r\n"
+    "\r\n";
+const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
+const std::string clearing = "\x1b[H\x1b[2J\x1b[3J";
+const std::string menu =
+    "Выберите режим\r\n"
+    " 0.Закрыть программу\r\n"
+    " 1.Только ответ\r\n"
+    " 2.Ответ с решением\r\n";
+const std::string answer_only_title =
+    "Только ответ\r\n"
+    "Старший коэффициент `a`  Коэффициент при X `b`  Свободный член `c` \r\n"
+    "Формула: ax^2+bx+c\r\n"
+    "\r\n";
+
+const char utf8_locale[] = "LC_ALL=C.UTF-8";
+const char end_of_input_key[] = "\x04";  // Ctrl+D
+const char interrupt_key[] = "\x03";     // Ctrl+C
+
+// The settings the program's terminal starts with. Canonical mode makes no use of VMIN and
+// VTIME, so uncommon values there show whether the pause gives back every setting rather than
+// only the modes it turned off.
+termios starting_settings() {
+  termios settings = testing_support::fresh_terminal_settings();
+  settings.c_cc[VMIN] = 3;
+  settings.c_cc[VTIME] = 7;
+  return settings;
+}
+
+bool pause_waits(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
+}
+
+::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
+  if (terminal.wait_for(text)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "waited for " << ::testing::PrintToString(text) << "; what arrived after the last "
+         << "text waited for: " << ::testing::PrintToString(terminal.unmatched())
+         << (terminal.program_ended() ? "; the program has ended" : "");
+}
+
+// Waits until the pause is on the screen and the program has switched the terminal to wait for
+// a key: a key sent earlier would meet the terminal in its usual modes and be echoed.
+::testing::AssertionResult pause_is_waiting(Terminal& terminal,
+                                            const std::string& prompt = pause_prompt) {
+  const auto shown = arrives(terminal, prompt);
+  if (!shown) {
+    return shown;
+  }
+  if (!terminal.wait_for_settings(pause_waits)) {
+    return ::testing::AssertionFailure()
+           << "the pause prompt arrived, but the terminal never left canonical mode with echo: "
+           << describe(terminal.settings());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  const termios before = starting_settings();
+};
+
+TEST_F(TerminalTest, PauseTakesOneKeyUnseenThenClearsTheScreenForTheMenu) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  EXPECT_EQ(terminal.screen(), banner + pause_prompt);
+  EXPECT_TRUE(terminal.settings().c_lflag & ISIG) << "Ctrl+C must still interrupt the pause";
+  EXPECT_TRUE(terminal.stays_quiet(300ms))
+      << "written before any key: " << ::testing::PrintToString(terminal.unmatched());
+
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  EXPECT_EQ(terminal.screen(), banner + pause_prompt + "\r\n" + clearing + menu);
+  EXPECT_EQ(describe(terminal.settings()), describe(before)) << "at the menu after the pause";
+
+  terminal.type("0\r");
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_EQ(terminal.unmatched(), "0\r\n");
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// A whole session typed at the keyboard shows exactly what the same lines give on a pipe, in the
+// terminal's codeset: the banner, the menu, the prompts, the numbers, the line ends.
+enum class Typing { line, key, end_of_input };
+
+struct Step {
+  Typing typing;
+  std::string after;  // what is on the screen, in UTF-8, when the step is typed
+  std::string text;   // the line typed before Enter, or the key pressed at a pause
+};
+
+Step line_after(std::string after, std::string text) {
+  return {Typing::line, std::move(after), std::move(text)};
+}
+Step key_at_pause() { return {Typing::key, pause_prompt, "x"}; }
+Step end_of_input_after(std::string after) { return {Typing::end_of_input, std::move(after), ""}; }
+
+const std::string menu_end = " 2.Ответ с решением\r\n";
+
+struct Session {
+  const char* name;
+  const char* locale;  // the value of LC_ALL
+  std::vector<Step> steps;
+};
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+
+const Session sessions[] = {
+    {"answer_two_roots",
+     "C.UTF-8",
+     {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1 -3 2"), key_at_pause(),
+      end_of_input_after("a= ")}},
+    {"answer_exponents_and_infinity",
+     "C.UTF-8",
+     {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1e-30 0 1e-30"), key_at_pause(),
+      line_after("a= ", "1 1e20 1"), key_at_pause(), end_of_input_after("a= ")}},
+    {"answer_one_coefficient_a_line_after_a_rejected_a",
+     "C.UTF-8",
+     {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "0"), key_at_pause(),
+      line_after("a= ", "1"), line_after("b= ", "-2"), line_after("c= ", "1"), key_at_pause(),
+      end_of_input_after("a= ")}},
+    {"worked_large_discriminant",
+     "C.UTF-8",
+     {key_at_pause(), line_after(menu_end, "2"), line_after("a= ", "1 2000000 1"), key_at_pause(),
+      end_of_input_after("a= ")}},
+    {"worked_decimal_point_under_a_comma_locale",
+     "ru_RU.UTF-8",
+     {key_at_pause(), line_after(menu_end, "2"), line_after("a= ", "0.5 -3 4"), key_at_pause(),
+      end_of_input_after("a= ")}},
+    {"no_such_mode_then_close",
+     "C.UTF-8",
+     {key_at_pause(), line_after(menu_end, "5"), key_at_pause(), line_after(menu_end, "0")}},
+    {"end_of_input_at_the_menu", "C.UTF-8", {key_at_pause(), end_of_input_after(menu_end)}},
+    // The C locale's codeset cannot show Cyrillic: the terminal gets the Windows-1251 bytes.
+    {"answer_two_roots_under_the_c_locale",
+     "C",
+     {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1 -3 2"), key_at_pause(),
+      end_of_input_after("a= ")}},
+};
+
+bool shows_utf8(const Session& session) { return std::string(session.locale) != "C"; }
+
+std::string on_screen(const Session& session, const std::string& utf8) {
+  return shows_utf8(session) ? utf8 : testing_support::utf8_to_cp1251(utf8);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string pipe_input(const Session& session) {
+  std::string input;
+  for (const Step& step : session.steps) {
+    if (step.typing == Typing::line) {
+      input += step.text + "\n";
+    }
+  }
+  return input;
+}
+
+// The pipe's output as the terminal shows it, with the echo of each typed line after the text it
+// was typed at. The pause's prompt and line end are the same bytes on both.
+std::string expected_screen(const Session& session, const std::string& pipe_output) {
+  const std::string converted =
+      shows_utf8(session) ? testing_support::cp1251_to_utf8(pipe_output) : pipe_output;
+  std::string screen = replaced(replaced(converted, "\n", "\r\n"), "\f", clearing);
+  std::size_t at = 0;
+  for (const Step& step : session.steps) {
+    const std::string after = on_screen(session, step.after);
+    at = screen.find(after, at);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "the pipe's output has no " << ::testing::PrintToString(step.after);
+      return screen;
+    }
+    at += after.size();
+    if (step.typing == Typing::line) {
+      const std::string echo = step.text + "\r\n";
+      screen.insert(at, echo);
+      at += echo.size();
+    }
+  }
+  return screen;
+}
+
+::testing::AssertionResult type_step(Terminal& terminal, const Session& session, const Step& step) {
+  switch (step.typing) {
+    case Typing::line: {
+      const auto shown = arrives(terminal, on_screen(session, step.after));
+      if (shown) {
+        terminal.type(step.text + "\r");
+      }
+      return shown;
+    }
+    case Typing::key: {
+      const auto waiting = pause_is_waiting(terminal, on_screen(session, step.after));
+      if (waiting) {
+        terminal.type(step.text);
+      }
+      return waiting;
+    }
+    case Typing::end_of_input: {
+      const auto shown = arrives(terminal, on_screen(session, step.after));
+      if (shown) {
+        terminal.type(end_of_input_key);
+      }
+      return shown;
+    }
+  }
+  return ::testing::AssertionFailure() << "no such step";
+}
+
+// Without it the program would stay in the C locale and show other bytes for a reason that has
+// nothing to do with the program.
+bool locale_exists(const char* name) {
+  const bool exists = std::setlocale(LC_ALL, name) != nullptr;
+  std::setlocale(LC_ALL, "C");
+  return exists;
+}
+
+class TypedSession : public TerminalTest, public ::testing::WithParamInterface<Session> {};
+
+TEST_P(TypedSession, ShowsWhatAPipeGets) {
+  const Session& session = GetParam();
+  ASSERT_TRUE(locale_exists(session.locale))
+      << "the locale " << session.locale << " is needed for this session";
+  const std::string locale = std::string("LC_ALL=") + session.locale;
+  const auto piped =
+      testing_support::run_with_input({QUADRATIC_PROGRAM}, pipe_input(session), {locale});
+  ASSERT_EQ(piped.exit_status, 0);
+
+  Terminal terminal(QUADRATIC_PROGRAM, {locale}, before);
+  for (const Step& step : session.steps) {
+    ASSERT_TRUE(type_step(terminal, session, step))
+        << "screen so far: " << ::testing::PrintToString(terminal.screen());
+  }
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_EQ(terminal.screen(), expected_screen(session, piped.output));
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, TypedSession, ::testing::ValuesIn(sessions),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Whatever one key sends at the pause is taken whole: nothing of it is left to the next reading,
+// which would otherwise fail and, at the menu, close the program.
+struct Key {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const Key& key, std::ostream* out) { *out << key.name; }
+
+const Key keys[] = {
+    {"arrow_up", "\x1b[A"},       {"f5", "\x1b[15~"},      {"f1", "\x1bOP"},
+    {"cyrillic_zhe", "\xd0\xb6"}, {"lone_escape", "\x1b"}, {"enter", "\r"},
+};
+
+class KeyAtPause : public TerminalTest, public ::testing::WithParamInterface<Key> {};
+
+TEST_P(KeyAtPause, LeavesNothingForTheNextReading) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type(GetParam().bytes);
+  ASSERT_TRUE(arrives(terminal, menu));
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, answer_only_title + "a= "));
+  EXPECT_EQ(terminal.screen(), banner + pause_prompt + "\r\n" + clearing + menu + "1\r\n" +
+                                   clearing + answer_only_title + "a= ");
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtPause, ::testing::ValuesIn(keys),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// However a signal ends the program, the terminal is left as it was found: also when the
+// signal comes while the pause has it in single-key mode.
+struct SignalCase {
+  const char* name;
+  std::string typed;  // a key that makes the terminal send the signal, or nothing
+  int signal;         // the signal sent, or raised by the typed key
+  bool during_pause;  // otherwise at the menu, after the pause
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+const SignalCase signal_cases[] = {
+    {"ctrl_c_during_pause", interrupt_key, SIGINT, true},
+    {"sigterm_during_pause", "", SIGTERM, true},
+    {"sighup_during_pause", "", SIGHUP, true},
+    {"ctrl_c_at_menu", interrupt_key, SIGINT, false},
+};
+
+class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalEnding, LeavesTheTerminalAsItWas) {
+  const SignalCase& c = GetParam();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  if (!c.during_pause) {
+    terminal.type("x");
+    ASSERT_TRUE(arrives(terminal, menu));
+  }
+  if (c.typed.empty()) {
+    terminal.send_signal(c.signal);
+  } else {
+    terminal.type(c.typed);
+  }
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.signal, c.signal);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::ValuesIn(signal_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
