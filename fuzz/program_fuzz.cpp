@@ -1,0 +1,34 @@
+// The whole program fed arbitrary bytes as its standard input. Whatever they are, it ends (at
+// the end of the input, or when the menu's 0 closes it) with status 0, and every cycle of its
+// output waits for input: no crash, hang, leak or undefined behaviour on the way.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_check.h"
+#include "fuzz_platform.h"
+#include "stream.h"
+
+// src/app/main.cpp, compiled with its main renamed so that libFuzzer's own main can drive it.
+int quadratic_main();
+
+namespace {
+
+int run_program() {
+  try {
+    return quadratic_main();
+  } catch (const fuzz_platform::ProgramEnded& ended) {
+    fuzz::check(fuzz_platform::input_ended(), "the program ends only at the end of its input");
+    fuzz::check(fuzz_platform::output_ends_line(), "the end of input ends the last line");
+    return ended.status;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_platform::start_run(data, size);
+  console::detail::restart_streams();
+  const int status = run_program();
+  fuzz::check(status == 0, "the program ends with status 0");
+  return 0;
+}
