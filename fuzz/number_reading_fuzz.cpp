@@ -1,6 +1,7 @@
 // console::scan_number over arbitrary bytes: it takes exactly the longest prefix the rules
 // allow (white space, a sign, digits with at most one point, an exponent), and its value is
-// what strtod under the C locale makes of that prefix, rounded to float.
+// what strtod under the C locale (the one every program starts in, and this one never leaves)
+// makes of that prefix, rounded to float.
 #include <bit>
 #include <cmath>
 #include <cstdint>
