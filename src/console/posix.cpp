@@ -160,6 +160,9 @@ void wait_for_key() {
   single_key.c_cc[VMIN] = 1;
   single_key.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &single_key) == 0) {
+    // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
+    // appears stays off the screen.
+    detail::flush();
     consume_one_key();
     tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause);
   }
@@ -189,7 +192,6 @@ void pause_step() {
     return;
   }
   write_text(detail::pause_prompt());
-  detail::flush();
   wait_for_key();
   line_end();
 }
