@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "allocation_counter.h"
 #include "notation.h"
@@ -28,10 +29,10 @@ void report_allocations(benchmark::State& state, std::size_t before) {
       benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
 }
 
-const std::vector<float> small_integers = {0, 1, 2, -3, 4, -1, 5, 7, -12, 10, 42, -100, 64, 9};
-const std::vector<float> decimals = {0.5f,   2.5f,     -1.25f, 0.1f,  1.0f / 3, 3.14159f,
-                                     -0.75f, 2.71828f, 0.2f,   12.5f, -0.125f,  1.41421f};
-const std::vector<float> notation_boundaries = {
+constexpr float small_integers[] = {0, 1, 2, -3, 4, -1, 5, 7, -12, 10, 42, -100, 64, 9};
+constexpr float decimals[] = {0.5f,   2.5f,     -1.25f, 0.1f,  1.0f / 3, 3.14159f,
+                              -0.75f, 2.71828f, 0.2f,   12.5f, -0.125f,  1.41421f};
+constexpr float notation_boundaries[] = {
     // Around 1e-4, below which general notation turns to exponent form.
     0.0001f, 0.000099999f, 0.000100001f, 1e-5f,
     // Around 1e6, from which it does too; 999999.5 rounds up to 1e+006.
@@ -40,11 +41,11 @@ const std::vector<float> notation_boundaries = {
     1e38f, 3.4028235e38f, 1.17549435e-38f, std::numeric_limits<float>::denorm_min(), -0.0f,
     std::numeric_limits<float>::infinity()};
 // Values whose exact decimal expansions are long, so each one is rounded to six digits.
-const std::vector<float> full_precision = {
-    16777215.0f,  0.123456789f,   1234567.89f,   3.33333333f, 8388607.5f,   1.41421356f,
-    -2.23606798f, 7.12345678e-9f, 6.0221408e23f, 299792.458f, 0.999999940f, 1.00000012f};
+constexpr float full_precision[] = {16777215.0f,   0.123456789f, 1234567.89f,  3.33333333f,
+                                    8388607.5f,    1.41421356f,  -2.23606798f, 7.12345678e-9f,
+                                    6.0221408e23f, 299792.458f,  0.999999940f, 1.00000012f};
 
-void format_number(benchmark::State& state, const std::vector<float>& mix) {
+void format_number(benchmark::State& state, std::span<const float> mix) {
   char text[console::number_text_capacity];
   std::size_t next = 0;
   const std::size_t before = allocations();
@@ -67,13 +68,13 @@ struct CyclingSource {
   std::string text;
   std::size_t at = 0;
 
-  explicit CyclingSource(const std::vector<std::string>& numbers) {
-    for (const std::string& number : numbers) {
+  explicit CyclingSource(std::span<const std::string_view> numbers) {
+    for (const std::string_view number : numbers) {
       text += number;
       text += '\n';
     }
   }
-  int peek() const {
+  [[nodiscard]] int peek() const {
     return at < text.size() ? static_cast<unsigned char>(text[at]) : console::end_of_input;
   }
   void advance() { ++at; }
@@ -84,15 +85,15 @@ struct CyclingSource {
   }
 };
 
-const std::vector<std::string> small_integer_texts = {"1", "-3", "2",  "0",  "12",  "-7", "100",
-                                                      "4", "5",  "-1", "64", "-12", "9",  "42"};
-const std::vector<std::string> decimal_texts = {"0.5",    "-2.75", "3.14159", "0.001", "12.5",
-                                                "-0.125", "2.5",   "1.25",    "-0.75", "0.333333"};
+constexpr std::string_view small_integer_texts[] = {"1", "-3", "2",  "0",  "12",  "-7", "100",
+                                                    "4", "5",  "-1", "64", "-12", "9",  "42"};
+constexpr std::string_view decimal_texts[] = {"0.5",    "-2.75", "3.14159", "0.001", "12.5",
+                                              "-0.125", "2.5",   "1.25",    "-0.75", "0.333333"};
 // As the program writes such values, and as people type them.
-const std::vector<std::string> boundary_texts = {
+constexpr std::string_view boundary_texts[] = {
     "9.99999e-005", "0.0001", "999999",       "1e+006", "3.40282e+038", "1.17549e-038",
     "1e-045",       "-0",     "3.4028235e38", "1e6",    "1E-4",         "0.000099999"};
-const std::vector<std::string> long_digit_texts = {
+constexpr std::string_view long_digit_texts[] = {
     "3.14159265358979323846264338327950288419716939937510",
     "123456789012345678901234567890",
     "0.000000000000000000000000000000000123456789012345678901234567890",
@@ -100,7 +101,7 @@ const std::vector<std::string> long_digit_texts = {
     "-1.41421356237309504880168872420969807856967187537694807317667973799",
     "99999999999999999999999999999999999.999999999999"};
 
-void scan_number(benchmark::State& state, const std::vector<std::string>& mix) {
+void scan_number(benchmark::State& state, std::span<const std::string_view> mix) {
   CyclingSource in(mix);
   float value = 0;
   std::size_t failed = 0;

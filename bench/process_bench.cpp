@@ -56,7 +56,7 @@ void whole_program(benchmark::State& state, sessions::Mode mode) {
     state.SkipWithError(error.what());
     return;
   }
-  const double cycles = static_cast<double>(cycles_per_run * state.iterations());
+  const auto cycles = static_cast<double>(cycles_per_run * state.iterations());
   state.counters["cycles/cpu_s"] = cycles / cpu_seconds;
   state.counters["peak_RSS"] =
       benchmark::Counter(static_cast<double>(peak_resident_kib) * 1024,

@@ -11,6 +11,9 @@ namespace {
 // minstd_rand's sequence is fixed by the C++ standard, so every library makes the same sessions.
 using Random = std::minstd_rand;
 
+// Any fixed seed will do: what matters is that every run gets the same sessions.
+constexpr Random::result_type session_seed = 20261220;
+
 // A whole number in [low, high].
 long whole(Random& random, long low, long high) {
   return low + static_cast<long>(random() % static_cast<std::uint_fast32_t>(high - low + 1));
@@ -93,7 +96,7 @@ void append_cycle(std::string& text, Random& random) {
 
 std::string input(Mode mode, std::size_t cycles) {
   std::string text = std::to_string(static_cast<int>(mode)) + "\n";
-  Random random;
+  Random random{session_seed};
   for (std::size_t i = 0; i < cycles; ++i) {
     append_cycle(text, random);
   }
