@@ -39,6 +39,15 @@ inline bool is_blank(std::uint8_t c) {
 
 inline bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 
+// Where the white space at `text` ends.
+inline std::size_t skip_blanks(const std::uint8_t* text, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size && is_blank(text[at])) {
+    ++at;
+  }
+  return at;
+}
+
 // What a reading should do with some text.
 template <class Value>
 struct Expected {

@@ -16,10 +16,7 @@ using console::Reading;
 using limits = std::numeric_limits<std::int32_t>;
 
 fuzz::Expected<std::int32_t> expected_integer(const std::uint8_t* text, std::size_t size) {
-  std::size_t at = 0;
-  while (at < size && fuzz::is_blank(text[at])) {
-    ++at;
-  }
+  std::size_t at = fuzz::skip_blanks(text, size);
   if (at == size) {
     return {Reading::nothing, 0, at};
   }

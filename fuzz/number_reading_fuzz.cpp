@@ -28,10 +28,7 @@ std::size_t skip_sign(const std::uint8_t* text, std::size_t size, std::size_t at
 }
 
 fuzz::Expected<float> expected_number(const std::uint8_t* text, std::size_t size) {
-  std::size_t at = 0;
-  while (at < size && fuzz::is_blank(text[at])) {
-    ++at;
-  }
+  std::size_t at = fuzz::skip_blanks(text, size);
   if (at == size) {
     return {Reading::nothing, 0, at};
   }

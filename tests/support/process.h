@@ -38,7 +38,10 @@ struct TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 };
 
-// Windows-1251 bytes from UTF-8 text, through the C library's iconv.
+// Text in another codeset, through the C library's iconv; a text that cannot be converted fails
+// the test with an exception.
+std::string convert_codeset(const std::string& text, const char* from, const char* to);
 std::string utf8_to_cp1251(const std::string& utf8);
+std::string cp1251_to_utf8(const std::string& cp1251);
 
 }  // namespace testing_support

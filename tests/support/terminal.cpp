@@ -1,6 +1,5 @@
 #include "terminal.h"
 
-#include <iconv.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -249,26 +248,6 @@ std::string describe(const termios& settings) {
   }
   text << std::dec << " ispeed=" << cfgetispeed(&settings) << " ospeed=" << cfgetospeed(&settings);
   return text.str();
-}
-
-std::string cp1251_to_utf8(const std::string& cp1251) {
-  iconv_t conversion = iconv_open("UTF-8", "CP1251");
-  if (conversion == reinterpret_cast<iconv_t>(-1)) {
-    fail("iconv_open");
-  }
-  // No Windows-1251 character takes more than three bytes in UTF-8.
-  std::string result(3 * cp1251.size(), '\0');
-  char* in = const_cast<char*>(cp1251.data());
-  std::size_t in_left = cp1251.size();
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  const std::size_t converted = iconv(conversion, &in, &in_left, &out, &out_left);
-  iconv_close(conversion);
-  if (converted == static_cast<std::size_t>(-1)) {
-    fail("iconv of the program's output");
-  }
-  result.resize(result.size() - out_left);
-  return result;
 }
 
 }  // namespace testing_support

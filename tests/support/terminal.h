@@ -91,7 +91,4 @@ termios fresh_terminal_settings();
 // Every field of the settings, for comparisons that show what differs.
 std::string describe(const termios& settings);
 
-// UTF-8 text from Windows-1251 bytes, through the C library's iconv.
-std::string cp1251_to_utf8(const std::string& cp1251);
-
 }  // namespace testing_support
