@@ -97,27 +97,27 @@ void write_one_root(Answer answer, float a, float b) {
   write_line("Ответ: x= "_cp1251, x);
 }
 
+// "x1=(", minus b, the sign, `word` and `value`, ")/(2*", a, ")": the root formula with the
+// numbers put in.
+void write_formula(std::string_view label, std::string_view sign, std::string_view word,
+                   float value, float a, float b) {
+  console::write_text(label);
+  console::write_text("=("_cp1251);
+  console::write_number(-b);
+  console::write_text(sign);
+  console::write_text(word);
+  console::write_number(value);
+  console::write_text(")/(2*"_cp1251);
+  console::write_number(a);
+  write_line(")"_cp1251);
+}
+
 // The lines that work out one of the two roots; `sign` is "+" or "-".
 void write_root_steps(std::string_view label, std::string_view sign, float a, float b, float d,
                       float s, float numerator, float two_a, float root) {
-  console::write_text(label);
-  console::write_text("=("_cp1251);
-  console::write_number(-b);
-  console::write_text(sign);
-  console::write_text("корень:"_cp1251);
-  console::write_number(d);
-  console::write_text(")/(2*"_cp1251);
-  console::write_number(a);
-  write_line(")"_cp1251);
+  write_formula(label, sign, "корень:"_cp1251, d, a, b);
   write_line("Корень дискриминанта равен: "_cp1251, s);
-  console::write_text(label);
-  console::write_text("=("_cp1251);
-  console::write_number(-b);
-  console::write_text(sign);
-  console::write_number(s);
-  console::write_text(")/(2*"_cp1251);
-  console::write_number(a);
-  write_line(")"_cp1251);
+  write_formula(label, sign, ""_cp1251, s, a, b);
   console::write_text(label);
   console::write_text("="_cp1251);
   console::write_number(numerator);
@@ -128,20 +128,20 @@ void write_root_steps(std::string_view label, std::string_view sign, float a, fl
 
 void write_two_roots(Answer answer, float a, float b, float d) {
   const float s = square_root(d);
+  const extended plus_numerator = plus_root_numerator(b, s);
+  const extended minus_numerator = minus_root_numerator(b, s);
   // Each quotient divides the unrounded numerator by the unrounded a + a.
-  const float x = single(plus_root_numerator(b, s) / twice(a));
-  const float x2 = single(minus_root_numerator(b, s) / twice(a));
+  const float x = single(plus_numerator / twice(a));
+  const float x2 = single(minus_numerator / twice(a));
   if (answer == Answer::bare) {
     write_line("Ответ: 1x= "_cp1251, x);
     write_line("       2x= "_cp1251, x2);
   } else {
     const float two_a = single(twice(a));
     write_line("Решение: "_cp1251);
-    write_root_steps("x1"_cp1251, "+"_cp1251, a, b, d, s, single(plus_root_numerator(b, s)), two_a,
-                     x);
+    write_root_steps("x1"_cp1251, "+"_cp1251, a, b, d, s, single(plus_numerator), two_a, x);
     write_line("--------------------"_cp1251);
-    write_root_steps("x2"_cp1251, "-"_cp1251, a, b, d, s, single(minus_root_numerator(b, s)), two_a,
-                     x2);
+    write_root_steps("x2"_cp1251, "-"_cp1251, a, b, d, s, single(minus_numerator), two_a, x2);
     console::empty_line();
     write_line("Ответ:  x1= "_cp1251, x);
     write_line("        x2= "_cp1251, x2);
