@@ -1,16 +1,13 @@
-// The console operations of a pipe at both ends (no terminal to pause or clear) with waits that
-// take no time, so that a run of the whole program takes microseconds.
+// The console's primitives for the whole-program fuzz target: a pipe at both ends, with the fuzz
+// input as standard input, the output counted and dropped, waits that take no time, and the end
+// of the program an exception that the target catches.
 #include "fuzz_platform.h"
 
 #include <algorithm>
-#include <chrono>
-#include <clocale>
 #include <cstring>
-#include <string_view>
 
-#include "console.h"
 #include "fuzz_check.h"
-#include "stream.h"
+#include "platform.h"
 
 namespace {
 
@@ -44,6 +41,7 @@ void start_run(const std::uint8_t* input, std::size_t size) {
   ended = false;
   written = 0;
   last_written = '\0';
+  restart_console();
 }
 
 bool input_ended() { return ended; }
@@ -52,19 +50,11 @@ bool output_ends_line() { return last_written == '\n'; }
 
 }  // namespace fuzz_platform
 
-namespace console {
+namespace console::platform {
 
-void locale_step() { std::setlocale(LC_ALL, ""); }
+bool input_is_terminal() { return false; }
 
-void write_text(std::string_view cp1251) { detail::append(cp1251); }
-
-void pause_step() { detail::pause_without_key(); }
-
-void clear_step() { detail::append("\f"); }
-
-void wait(std::chrono::milliseconds) {}
-
-namespace platform {
+bool output_is_terminal() { return false; }
 
 bool write_all(const char* bytes, std::size_t size) {
   if (size > 0) {
@@ -76,17 +66,47 @@ bool write_all(const char* bytes, std::size_t size) {
   return true;
 }
 
-std::size_t read_some(char* buffer, std::size_t size) {
+long read_some(char* buffer, std::size_t size) {
   fuzz::check(!ended, "once the input has ended, it is not read again");
   const std::size_t count = std::min({size, piece_size(), input_size - input_taken});
   std::memcpy(buffer, input_bytes + input_taken, count);
   input_taken += count;
   ended = count == 0;
-  return count;
+  return static_cast<long>(count);
 }
 
-void end_program(int status) { throw fuzz_platform::ProgramEnded{status}; }
+// Nothing here is a screen or a keyboard, so the console never asks for these.
+const char* locale_codeset() { return "CP1251"; }
 
-}  // namespace platform
+bool open_screen_conversion(const char*) {
+  fuzz::check(false, "a pipe is not converted for a screen");
+  return false;
+}
 
-}  // namespace console
+std::size_t convert_for_screen(std::string_view&, char*, std::size_t) {
+  fuzz::check(false, "a pipe is not converted for a screen");
+  return 0;
+}
+
+bool screen_shows(std::string_view) { return false; }
+
+bool write_to_screen(const char*, std::size_t) {
+  fuzz::check(false, "a pipe is not written as a screen");
+  return false;
+}
+
+bool pause_at_keyboard(std::string_view, bool) {
+  fuzz::check(false, "a pipe has no keyboard to wait for");
+  return false;
+}
+
+bool erase_screen() {
+  fuzz::check(false, "a pipe has no screen to erase");
+  return false;
+}
+
+void sleep(std::chrono::milliseconds) {}
+
+void end_process(int status) { throw fuzz_platform::ProgramEnded{status}; }
+
+}  // namespace console::platform

@@ -8,13 +8,16 @@
 
 namespace fuzz_platform {
 
-// Thrown by console::platform::end_program.
+// Thrown by console::platform::end_process.
 struct ProgramEnded {
   int status;
 };
 
-// Makes `input` the whole standard input of the next run, with nothing written yet.
+// Makes `input` the whole standard input of the next run, with nothing written or read yet.
 void start_run(const std::uint8_t* input, std::size_t size);
+
+// Gives the console the state it has at the start of a process (console_restart.cpp).
+void restart_console();
 
 // Whether the run's reading of standard input has come to the end of it.
 bool input_ended();

@@ -161,18 +161,13 @@ const Session sessions[] = {
      "C.UTF-8",
      {key_at_pause(), line_after(menu_end, "5"), key_at_pause(), line_after(menu_end, "0")}},
     {"end_of_input_at_the_menu", "C.UTF-8", {key_at_pause(), end_of_input_after(menu_end)}},
-    // The C locale's codeset cannot show Cyrillic: the terminal gets the Windows-1251 bytes.
+    // The C locale's codeset cannot show Cyrillic: the terminal gets UTF-8.
     {"answer_two_roots_under_the_c_locale",
      "C",
      {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1 -3 2"), key_at_pause(),
       end_of_input_after("a= ")}},
 };
 
-bool shows_utf8(const Session& session) { return std::string(session.locale) != "C"; }
-
-std::string on_screen(const Session& session, const std::string& utf8) {
-  return shows_utf8(session) ? utf8 : testing_support::utf8_to_cp1251(utf8);
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -194,12 +189,11 @@ std::string pipe_input(const Session& session) {
 // The pipe's output as the terminal shows it, with the echo of each typed line after the text it
 // was typed at. The pause's prompt and line end are the same bytes on both.
 std::string expected_screen(const Session& session, const std::string& pipe_output) {
-  const std::string converted =
-      shows_utf8(session) ? testing_support::cp1251_to_utf8(pipe_output) : pipe_output;
+  const std::string converted = testing_support::cp1251_to_utf8(pipe_output);
   std::string screen = replaced(replaced(converted, "\n", "\r\n"), "\f", clearing);
   std::size_t at = 0;
   for (const Step& step : session.steps) {
-    const std::string after = on_screen(session, step.after);
+    const std::string after = step.after;
     at = screen.find(after, at);
     if (at == std::string::npos) {
       ADD_FAILURE() << "the pipe's output has no " << ::testing::PrintToString(step.after);
@@ -215,24 +209,24 @@ std::string expected_screen(const Session& session, const std::string& pipe_outp
   return screen;
 }
 
-::testing::AssertionResult type_step(Terminal& terminal, const Session& session, const Step& step) {
+::testing::AssertionResult type_step(Terminal& terminal, const Step& step) {
   switch (step.typing) {
     case Typing::line: {
-      const auto shown = arrives(terminal, on_screen(session, step.after));
+      const auto shown = arrives(terminal, step.after);
       if (shown) {
         terminal.type(step.text + "\r");
       }
       return shown;
     }
     case Typing::key: {
-      const auto waiting = pause_is_waiting(terminal, on_screen(session, step.after));
+      const auto waiting = pause_is_waiting(terminal, step.after);
       if (waiting) {
         terminal.type(step.text);
       }
       return waiting;
     }
     case Typing::end_of_input: {
-      const auto shown = arrives(terminal, on_screen(session, step.after));
+      const auto shown = arrives(terminal, step.after);
       if (shown) {
         terminal.type(end_of_input_key);
       }
@@ -263,7 +257,7 @@ TEST_P(TypedSession, ShowsWhatAPipeGets) {
 
   Terminal terminal(QUADRATIC_PROGRAM, {locale}, before);
   for (const Step& step : session.steps) {
-    ASSERT_TRUE(type_step(terminal, session, step))
+    ASSERT_TRUE(type_step(terminal, step))
         << "screen so far: " << ::testing::PrintToString(terminal.screen());
   }
   const auto ending = terminal.wait_for_exit();

@@ -7,14 +7,10 @@
 #include "solver.h"
 
 using console::operator""_cp1251;
+using console::write_line;
 using namespace std::chrono_literals;
 
 namespace {
-
-void write_line(std::string_view text) {
-  console::write_text(text);
-  console::line_end();
-}
 
 void show_banner() {
   write_line("Вас приветствует программа по расчёту квадратных уровнений."_cp1251);

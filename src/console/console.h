@@ -22,6 +22,10 @@ void line_end();
 // A line end directly after another one.
 void empty_line();
 
+// A text and a line end; a text, a number and a line end.
+void write_line(std::string_view cp1251);
+void write_line(std::string_view cp1251, float value);
+
 // Six significant digits in general notation, exponent of at least three digits.
 void write_number(float value);
 

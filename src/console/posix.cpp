@@ -1,6 +1,6 @@
-// The console operations that depend on the system, for Linux and other POSIX systems. There is
-// no command processor to pause or clear here: the program waits for a key and clears the
-// terminal itself, and a pipe or file gets the same bytes a redirected Windows console gets.
+// The console's primitives on Linux and other POSIX systems. There is no command processor to
+// pause or clear here: the program waits for a key and erases the terminal itself. Whatever ends
+// the program during that wait, the terminal gets its settings back first.
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -8,209 +8,35 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
-#include "console.h"
-#include "stream.h"
+#include "platform.h"
 
-namespace console {
+namespace console::platform {
 
 namespace {
 
-bool output_is_terminal() {
-  static const bool terminal = isatty(STDOUT_FILENO) == 1;
-  return terminal;
-}
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
-bool input_is_terminal() {
-  static const bool terminal = isatty(STDIN_FILENO) == 1;
-  return terminal;
-}
-
-// Set when standard output is a terminal whose codeset is not Windows-1251 (UTF-8 in most
-// terminals), so that a person reads Russian rather than stray bytes. Pipes and files always get
-// the Windows-1251 bytes.
-iconv_t to_terminal_codeset = reinterpret_cast<iconv_t>(-1);
-
-void choose_terminal_codeset() {
-  if (!output_is_terminal()) {
-    return;
-  }
-  const char* codeset = nl_langinfo(CODESET);
-  if (std::strcmp(codeset, "CP1251") != 0) {
-    to_terminal_codeset = iconv_open(codeset, "CP1251");
+// A standard stream that another program left non-blocking answers EAGAIN rather than waiting;
+// this waits instead, as a blocking stream would.
+void wait_until_ready(int descriptor, short events) {
+  pollfd watched = {descriptor, events, 0};
+  while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
   }
 }
 
-// The program's texts are a line long at most; this leaves room for four bytes a character.
-constexpr std::size_t converted_text_capacity = 4096;
-
-// Converts a text for the terminal; a text the codeset cannot show (as the C locale's ASCII
-// cannot show Cyrillic) goes out unchanged.
-void append_for_terminal(std::string_view cp1251) {
-  char converted[converted_text_capacity];
-  char* in = const_cast<char*>(cp1251.data());
-  std::size_t in_left = cp1251.size();
-  char* out = converted;
-  std::size_t out_left = sizeof converted;
-  iconv(to_terminal_codeset, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(to_terminal_codeset, &in, &in_left, &out, &out_left) == static_cast<std::size_t>(-1)) {
-    detail::append(cp1251);
-    return;
-  }
-  detail::append({converted, static_cast<std::size_t>(out - converted)});
-}
-
-// The terminal's settings while the pause waits for a key, kept where a signal handler can
-// bring them back.
-termios settings_before_pause;
-
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr std::size_t ending_signal_count = sizeof ending_signals / sizeof ending_signals[0];
-
-extern "C" void restore_terminal_and_end(int signal) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause);
-  struct sigaction default_action = {};
-  default_action.sa_handler = SIG_DFL;
-  sigemptyset(&default_action.sa_mask);
-  sigaction(signal, &default_action, nullptr);
-  // Delivered once the handler returns, now with the default action: the program ends as the
-  // signal would have ended it.
-  raise(signal);
-}
-
-void guard_terminal_against_signals(struct sigaction (&previous)[ending_signal_count]) {
-  struct sigaction guard = {};
-  guard.sa_handler = restore_terminal_and_end;
-  sigemptyset(&guard.sa_mask);
-  for (std::size_t i = 0; i < ending_signal_count; ++i) {
-    sigaction(ending_signals[i], nullptr, &previous[i]);
-    // A signal the program was started ignoring (as under nohup) stays ignored.
-    if (previous[i].sa_handler != SIG_IGN) {
-      sigaction(ending_signals[i], &guard, nullptr);
-    }
-  }
-}
-
-void restore_signal_actions(const struct sigaction (&previous)[ending_signal_count]) {
-  for (std::size_t i = 0; i < ending_signal_count; ++i) {
-    sigaction(ending_signals[i], &previous[i], nullptr);
-  }
-}
-
-// Whether the bytes so far are only the start of what one key sends: an escape sequence (arrows,
-// function keys) or a UTF-8 character (a Cyrillic letter).
-bool key_incomplete(const unsigned char* key, std::size_t count) {
-  if (key[0] == 0x1B) {
-    if (count == 1) {
-      return true;
-    }
-    if (key[1] == '[') {
-      for (std::size_t i = 2; i < count; ++i) {
-        if (key[i] >= 0x40 && key[i] <= 0x7E) {
-          return false;
-        }
-      }
-      return true;
-    }
-    return key[1] == 'O' && count < 3;
-  }
-  const std::size_t length = key[0] >= 0xF0 ? 4 : key[0] >= 0xE0 ? 3 : key[0] >= 0xC0 ? 2 : 1;
-  return count < length;
-}
-
-// The rest of a key's bytes follow at once; a lone Esc key is over after this long.
-constexpr int rest_of_key_milliseconds = 100;
-
-bool more_bytes_arrive() {
-  pollfd watched = {STDIN_FILENO, POLLIN, 0};
-  return poll(&watched, 1, rest_of_key_milliseconds) == 1;
-}
-
-std::size_t read_key_bytes(unsigned char* key, std::size_t capacity) {
-  return platform::read_some(reinterpret_cast<char*>(key), capacity);
-}
-
-void consume_one_key() {
-  unsigned char key[64];
-  std::size_t count = read_key_bytes(key, sizeof key);
-  while (count > 0 && count < sizeof key && key_incomplete(key, count) && more_bytes_arrive()) {
-    const std::size_t more = read_key_bytes(key + count, sizeof key - count);
-    if (more == 0) {
-      return;
-    }
-    count += more;
-  }
-}
-
-// One key press, with no echo and no Enter; the terminal's settings come back afterwards, and
-// also when a signal ends the program during the wait.
-void wait_for_key() {
-  if (tcgetattr(STDIN_FILENO, &settings_before_pause) != 0) {
-    return;
-  }
-  struct sigaction previous[ending_signal_count];
-  guard_terminal_against_signals(previous);
-  termios single_key = settings_before_pause;
-  single_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  single_key.c_cc[VMIN] = 1;
-  single_key.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &single_key) == 0) {
-    // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
-    // appears stays off the screen.
-    detail::flush();
-    consume_one_key();
-    tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause);
-  }
-  restore_signal_actions(previous);
-}
-
-}  // namespace
-
-void locale_step() {
-  std::setlocale(LC_ALL, "");
-  // The environment, and so the locale it names, is the same at every later locale step.
-  static const bool codeset_chosen = (choose_terminal_codeset(), true);
-  static_cast<void>(codeset_chosen);
-}
-
-void write_text(std::string_view cp1251) {
-  if (to_terminal_codeset == reinterpret_cast<iconv_t>(-1)) {
-    detail::append(cp1251);
-  } else {
-    append_for_terminal(cp1251);
-  }
-}
-
-void pause_step() {
-  if (!input_is_terminal()) {
-    detail::pause_without_key();
-    return;
-  }
-  write_text(detail::pause_prompt());
-  wait_for_key();
-  line_end();
-}
-
-void clear_step() {
-  // Home the cursor, clear the screen and its scrollback. In a transcript a form feed marks the
-  // place, as the Windows command processor leaves one in redirected output.
-  detail::append(output_is_terminal() ? "\x1b[H\x1b[2J\x1b[3J" : "\f");
-}
-
-void wait(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
-
-namespace platform {
-
-bool write_all(const char* bytes, std::size_t size) {
+bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    const ssize_t written = ::write(descriptor, bytes, size);
     if (written < 0) {
       if (errno == EINTR) {
+        continue;
+      }
+      if (would_block()) {
+        wait_until_ready(descriptor, POLLOUT);
         continue;
       }
       return false;
@@ -221,18 +47,316 @@ bool write_all(const char* bytes, std::size_t size) {
   return true;
 }
 
-std::size_t read_some(char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, buffer, size);
-    if (count >= 0 || errno != EINTR) {
-      // A read error (a terminal that hung up) ends the input like Ctrl+D does.
-      return count > 0 ? static_cast<std::size_t>(count) : 0;
+iconv_t screen_conversion = reinterpret_cast<iconv_t>(-1);
+
+bool conversion_open() { return screen_conversion != reinterpret_cast<iconv_t>(-1); }
+
+// The terminal's settings as the pause found them, and those it waits for a key in. The signal
+// handlers read them, so they are set before any handler is in place.
+termios settings_before_pause;
+termios single_key_settings;
+
+// Whether the terminal is in the pause's single-key mode now, and whether the pause is waiting.
+volatile sig_atomic_t single_key_on = 0;
+volatile sig_atomic_t pausing = 0;
+
+// Only the terminal's foreground process group may change its settings; a job in the background
+// that tried would be stopped for it, even while it is being killed.
+bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+
+// Safe in a signal handler, as is everything it calls.
+void enter_single_key_mode() {
+  if (pausing != 0 && single_key_on == 0 && in_foreground() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &single_key_settings) == 0) {
+    single_key_on = 1;
+  }
+}
+
+// Safe in a signal handler.
+void give_back_settings() {
+  if (single_key_on != 0 && in_foreground() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause) == 0) {
+    single_key_on = 0;
+  }
+}
+
+// A signal whose default action ends the program; those that stop it are guarded apart.
+bool ends_the_program(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return false;
+    default:
+      return true;
+  }
+}
+
+constexpr int signal_count = NSIG;
+
+struct sigaction actions_before_pause[signal_count];
+bool guarded[signal_count];
+
+void set_action(int signal, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+extern "C" void give_back_and_end(int signal) {
+  give_back_settings();
+  set_action(signal, SIG_DFL);
+  // Delivered once the handler returns, now with the default action: the program ends as the
+  // signal would have ended it.
+  raise(signal);
+}
+
+extern "C" void give_back_and_stop(int signal) {
+  const int saved_errno = errno;
+  give_back_settings();
+  set_action(signal, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signal);
+  // Continued, in the foreground or not.
+  set_action(signal, give_back_and_stop);
+  enter_single_key_mode();
+  errno = saved_errno;
+}
+
+// A job continued in the foreground waits for its key in single-key mode again, also when it
+// was stopped for reading from the background.
+extern "C" void continue_waiting(int /*signal*/) {
+  const int saved_errno = errno;
+  enter_single_key_mode();
+  errno = saved_errno;
+}
+
+void (*guard_for(int signal))(int) {
+  if (signal == SIGTSTP) {
+    return give_back_and_stop;
+  }
+  if (signal == SIGCONT) {
+    return continue_waiting;
+  }
+  return ends_the_program(signal) ? give_back_and_end : nullptr;
+}
+
+void guard_terminal_against_signals() {
+  for (int signal = 1; signal < signal_count; ++signal) {
+    void (*guard)(int) = guard_for(signal);
+    guarded[signal] = guard != nullptr &&
+                      sigaction(signal, nullptr, &actions_before_pause[signal]) == 0 &&
+                      // A signal the program was started ignoring (as under nohup) stays ignored.
+                      actions_before_pause[signal].sa_handler != SIG_IGN;
+    if (guarded[signal]) {
+      set_action(signal, guard);
     }
   }
 }
 
-void end_program(int status) { std::exit(status); }
+void restore_signal_actions() {
+  for (int signal = 1; signal < signal_count; ++signal) {
+    if (guarded[signal]) {
+      sigaction(signal, &actions_before_pause[signal], nullptr);
+    }
+  }
+}
 
-}  // namespace platform
+// Runs `change` with no signal in between, so that a handler never meets the terminal's state
+// half changed.
+template <class Change>
+void without_signals(Change change) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  change();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
-}  // namespace console
+// Reads one byte of a key; false at the end of the input or on an error.
+bool read_key_byte(unsigned char& byte) {
+  for (;;) {
+    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+    if (count >= 0) {
+      return count == 1;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    if (!would_block()) {
+      return false;
+    }
+    wait_until_ready(STDIN_FILENO, POLLIN);
+  }
+}
+
+// The rest of a key's bytes arrive together with its first; a lone Esc is over after this long.
+constexpr int rest_of_key_milliseconds = 100;
+
+bool key_byte_follows(unsigned char& byte) {
+  pollfd watched = {STDIN_FILENO, POLLIN, 0};
+  return poll(&watched, 1, rest_of_key_milliseconds) == 1 && read_key_byte(byte);
+}
+
+// After an Esc: a control sequence ("\x1b[15~" for F5, "\x1b[A" for an arrow) up to its final
+// byte, "\x1bO" and one byte (F1 to F4), or one byte of a key pressed with Alt.
+void take_rest_of_escape() {
+  unsigned char byte = 0;
+  if (!key_byte_follows(byte)) {
+    return;
+  }
+  if (byte == '[') {
+    while (key_byte_follows(byte) && !(byte >= 0x40 && byte <= 0x7E)) {
+    }
+  } else if (byte == 'O') {
+    key_byte_follows(byte);
+  }
+}
+
+std::size_t utf8_continuation_count(unsigned char lead) {
+  return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+}
+
+// Takes the bytes of one key press and no more: what was typed after it stays for the readings.
+void take_one_key(bool keys_in_utf8) {
+  unsigned char byte = 0;
+  if (!read_key_byte(byte)) {
+    return;
+  }
+  if (byte == 0x1B) {
+    take_rest_of_escape();
+    return;
+  }
+  std::size_t left = keys_in_utf8 ? utf8_continuation_count(byte) : 0;
+  while (left > 0 && key_byte_follows(byte)) {
+    --left;
+  }
+}
+
+}  // namespace
+
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool write_all(const char* bytes, std::size_t size) {
+  return write_all_to(STDOUT_FILENO, bytes, size);
+}
+
+long read_some(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(STDIN_FILENO, buffer, size);
+    if (count >= 0) {
+      return count;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    if (would_block()) {
+      wait_until_ready(STDIN_FILENO, POLLIN);
+      continue;
+    }
+    // A terminal that hung up ends the input as Ctrl+D does.
+    if (errno == EIO && isatty(STDIN_FILENO) == 1) {
+      return 0;
+    }
+    return -1;
+  }
+}
+
+const char* locale_codeset() { return nl_langinfo(CODESET); }
+
+bool open_screen_conversion(const char* codeset) {
+  if (conversion_open()) {
+    iconv_close(screen_conversion);
+  }
+  screen_conversion = iconv_open(codeset, "CP1251");
+  return conversion_open();
+}
+
+std::size_t convert_for_screen(std::string_view& cp1251, char* out, std::size_t capacity) {
+  char* next_out = out;
+  std::size_t out_left = capacity;
+  iconv(screen_conversion, nullptr, nullptr, nullptr, nullptr);
+  while (!cp1251.empty()) {
+    char* next_in = const_cast<char*>(cp1251.data());
+    std::size_t in_left = cp1251.size();
+    const std::size_t result = iconv(screen_conversion, &next_in, &in_left, &next_out, &out_left);
+    cp1251 = cp1251.substr(cp1251.size() - in_left);
+    if (result != static_cast<std::size_t>(-1) || errno != EILSEQ || out_left == 0) {
+      break;
+    }
+    // A character the codeset lacks: the rest of the text still goes out.
+    *next_out++ = '?';
+    --out_left;
+    cp1251.remove_prefix(1);
+  }
+  return static_cast<std::size_t>(next_out - out);
+}
+
+bool screen_shows(std::string_view cp1251) {
+  char converted[1024];
+  char* next_in = const_cast<char*>(cp1251.data());
+  std::size_t in_left = cp1251.size();
+  char* next_out = converted;
+  std::size_t out_left = sizeof converted;
+  iconv(screen_conversion, nullptr, nullptr, nullptr, nullptr);
+  return iconv(screen_conversion, &next_in, &in_left, &next_out, &out_left) !=
+             static_cast<std::size_t>(-1) &&
+         in_left == 0;
+}
+
+bool write_to_screen(const char* converted, std::size_t size) {
+  return write_all_to(STDOUT_FILENO, converted, size);
+}
+
+bool pause_at_keyboard(std::string_view prompt, bool keys_in_utf8) {
+  if (tcgetattr(STDIN_FILENO, &settings_before_pause) != 0) {
+    return write_all(prompt.data(), prompt.size()) && write_all("\n", 1);
+  }
+  single_key_settings = settings_before_pause;
+  single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  single_key_settings.c_cc[VMIN] = 1;
+  single_key_settings.c_cc[VTIME] = 0;
+  guard_terminal_against_signals();
+  without_signals([] {
+    pausing = 1;
+    enter_single_key_mode();
+  });
+  // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
+  // appears stays off the screen.
+  const bool shown = write_all(prompt.data(), prompt.size());
+  if (shown) {
+    take_one_key(keys_in_utf8);
+  }
+  without_signals([] {
+    pausing = 0;
+    give_back_settings();
+  });
+  restore_signal_actions();
+  return shown && write_all("\n", 1);
+}
+
+bool erase_screen() {
+  // Home the cursor, clear the screen and its scrollback.
+  constexpr std::string_view erase = "\x1b[H\x1b[2J\x1b[3J";
+  return write_all(erase.data(), erase.size());
+}
+
+void sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+void end_process(int status) { std::exit(status); }
+
+}  // namespace console::platform

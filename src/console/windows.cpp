@@ -1,28 +1,22 @@
-// The console operations that depend on the system, for Windows. The command processor pauses
-// and clears a console; where standard input or output is a pipe or a file, the program writes
-// what the Linux build writes to a pipe. Standard output stays in text mode, so every line end
-// reaches the console, pipe or file as CR LF; the texts go out as Windows-1251 bytes unchanged.
+// The console's primitives on Windows. The command processor pauses and clears a console. On a
+// console the texts go out as UTF-16 through WriteConsoleW, so that Russian shows whatever the
+// console's code page and the user's locale; to a pipe or a file they go as Windows-1251 bytes.
+// Standard output stays in text mode, so every line end reaches a pipe or file as CR LF.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <io.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdlib>
-#include <limits>
+#include <cstring>
 
-#include "console.h"
-#include "stream.h"
+#include "platform.h"
 
-// The solver carries its intermediate results in long double when that is the x87 extended
-// format, as it is with mingw-w64 on x86-64; with a narrower long double it would quietly fall
-// back to double.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "this build must give long double a 64-bit significand");
-
-namespace console {
+namespace console::platform {
 
 namespace {
 
@@ -35,53 +29,37 @@ bool is_console(DWORD standard_handle) {
   return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
 }
 
-bool output_is_console() {
-  static const bool console = is_console(STD_OUTPUT_HANDLE);
-  return console;
-}
-
-bool input_is_console() {
-  static const bool console = is_console(STD_INPUT_HANDLE);
-  return console;
-}
-
-// What the command processor writes must follow what the program has written so far.
-void run_command(const char* command) {
-  detail::flush();
-  // A command that cannot run leaves the screen as it is; the program goes on either way.
-  static_cast<void>(std::system(command));
-}
-
 // _read and _write take an unsigned count and return an int.
 unsigned int chunk_size(std::size_t size) {
   return static_cast<unsigned int>(std::min<std::size_t>(size, INT_MAX));
 }
 
+// What the console shows for each Windows-1251 byte.
+std::array<wchar_t, 256> utf16_of_cp1251() {
+  std::array<wchar_t, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char single = static_cast<char>(byte);
+    if (MultiByteToWideChar(1251, 0, &single, 1, &table[static_cast<std::size_t>(byte)], 1) != 1) {
+      table[static_cast<std::size_t>(byte)] = L'?';
+    }
+  }
+  return table;
+}
+
+void put_unit(wchar_t unit, char*& out) {
+  std::memcpy(out, &unit, sizeof unit);
+  out += sizeof unit;
+}
+
+// The command processor's output must follow what the program has written so far, which the
+// console has flushed by now. A command that cannot run leaves the screen as it is.
+void run_command(const char* command) { static_cast<void>(std::system(command)); }
+
 }  // namespace
 
-void locale_step() { std::setlocale(LC_ALL, ""); }
+bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
 
-void write_text(std::string_view cp1251) { detail::append(cp1251); }
-
-void pause_step() {
-  if (input_is_console()) {
-    run_command("pause");
-  } else {
-    detail::pause_without_key();
-  }
-}
-
-void clear_step() {
-  if (output_is_console()) {
-    run_command("cls");
-  } else {
-    detail::append("\f");
-  }
-}
-
-void wait(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
-
-namespace platform {
+bool output_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
 
 bool write_all(const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -96,15 +74,71 @@ bool write_all(const char* bytes, std::size_t size) {
   return true;
 }
 
-std::size_t read_some(char* buffer, std::size_t size) {
+long read_some(char* buffer, std::size_t size) {
   // Text mode gives LF for the CR LF a console or a Windows file ends its lines with, and ends
-  // the input at Ctrl+Z as Windows programs do. A read error ends the input too.
+  // the input at Ctrl+Z as Windows programs do.
   const int count = _read(input_descriptor, buffer, chunk_size(size));
-  return count > 0 ? static_cast<std::size_t>(count) : 0;
+  return count < 0 ? -1 : count;
 }
 
-void end_program(int status) { std::exit(status); }
+// The console takes UTF-16, which has every letter, whatever its code page.
+const char* locale_codeset() { return "UTF-16LE"; }
 
-}  // namespace platform
+bool open_screen_conversion(const char* codeset) { return std::strcmp(codeset, "UTF-16LE") == 0; }
 
-}  // namespace console
+std::size_t convert_for_screen(std::string_view& cp1251, char* out, std::size_t capacity) {
+  static const std::array<wchar_t, 256> utf16 = utf16_of_cp1251();
+  char* next = out;
+  // Room for CR LF, the most one byte becomes.
+  while (!cp1251.empty() &&
+         static_cast<std::size_t>(next - out) + 2 * sizeof(wchar_t) <= capacity) {
+    const auto byte = static_cast<unsigned char>(cp1251.front());
+    if (byte == '\n') {
+      put_unit(L'\r', next);
+    }
+    put_unit(utf16[byte], next);
+    cp1251.remove_prefix(1);
+  }
+  return static_cast<std::size_t>(next - out);
+}
+
+bool screen_shows(std::string_view) { return true; }
+
+bool write_to_screen(const char* converted, std::size_t size) {
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  wchar_t units[2048];
+  while (size > 0) {
+    const std::size_t bytes = std::min(size, sizeof units);
+    std::memcpy(units, converted, bytes);
+    const DWORD count = static_cast<DWORD>(bytes / sizeof(wchar_t));
+    for (DWORD done = 0; done < count;) {
+      DWORD written = 0;
+      if (WriteConsoleW(console, units + done, count - done, &written, nullptr) == 0 ||
+          written == 0) {
+        errno = EIO;
+        return false;
+      }
+      done += written;
+    }
+    converted += bytes;
+    size -= bytes;
+  }
+  return true;
+}
+
+// The command processor's pause shows its own prompt, waits for one key and ends the line.
+bool pause_at_keyboard(std::string_view, bool) {
+  run_command("pause");
+  return true;
+}
+
+bool erase_screen() {
+  run_command("cls");
+  return true;
+}
+
+void sleep(std::chrono::milliseconds duration) { Sleep(static_cast<DWORD>(duration.count())); }
+
+void end_process(int status) { std::exit(status); }
+
+}  // namespace console::platform

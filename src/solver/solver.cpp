@@ -7,6 +7,7 @@
 #include "console.h"
 
 using console::operator""_cp1251;
+using console::write_line;
 
 namespace solver {
 
@@ -19,6 +20,11 @@ namespace {
 using extended =
     std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
 static_assert(std::numeric_limits<extended>::digits >= 53);
+#ifdef QUADRATIC_NEEDS_EXTENDED
+// The Windows build (mingw-w64 on x86-64) has the x87 format, and must not lose it unnoticed.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "this build must give long double a 64-bit significand");
+#endif
 
 enum class Answer { bare, worked };
 
@@ -37,17 +43,6 @@ float discriminant(float a, float b, float c) {
 }
 
 float square_root(float d) { return single(std::sqrt(extended{d})); }
-
-void write_line(std::string_view text) {
-  console::write_text(text);
-  console::line_end();
-}
-
-void write_line(std::string_view text, float value) {
-  console::write_text(text);
-  console::write_number(value);
-  console::line_end();
-}
 
 void write_title(Answer answer) {
   write_line(answer == Answer::bare ? "Только ответ"_cp1251 : "Ответ с решением"_cp1251);
