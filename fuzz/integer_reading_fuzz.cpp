@@ -8,7 +8,9 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "memory_source.h"
 #include "reading.h"
+#include "reading_fuzz.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ fuzz::Expected<std::int32_t> expected_integer(const std::uint8_t* text, std::siz
 
 bool same_integer(std::int32_t a, std::int32_t b) { return a == b; }
 
-Reading scan(fuzz::BytesSource& in, std::int32_t& value) {
+Reading scan(testing_support::MemorySource& in, std::int32_t& value) {
   return console::scan_integer(in, value);
 }
 

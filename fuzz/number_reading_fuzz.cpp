@@ -10,7 +10,9 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "memory_source.h"
 #include "reading.h"
+#include "reading_fuzz.h"
 
 namespace {
 
@@ -65,7 +67,9 @@ bool same_float(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-Reading scan(fuzz::BytesSource& in, float& value) { return console::scan_number(in, value); }
+Reading scan(testing_support::MemorySource& in, float& value) {
+  return console::scan_number(in, value);
+}
 
 }  // namespace
 

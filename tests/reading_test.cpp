@@ -15,21 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_source.h"
 #include "reading.h"
 
 namespace {
 
 using console::Reading;
-
-// Characters from a string.
-struct StringSource {
-  std::string_view text;
-  std::size_t at = 0;
-  int peek() const {
-    return at < text.size() ? static_cast<unsigned char>(text[at]) : console::end_of_input;
-  }
-  void advance() { ++at; }
-};
+using testing_support::MemorySource;
 
 // Characters from pieces, each repeated: millions of digits without holding them.
 struct Piece {
@@ -127,25 +119,25 @@ TEST(ReadNumber, Rules) {
       {" \n\n ", Reading::nothing, 0.0f, 4},
   };
   for (const NumberCase& c : cases) {
-    StringSource in{c.input};
+    MemorySource in{c.input};
     float value = 12345.0f;
     EXPECT_EQ(console::scan_number(in, value), c.reading) << "input \"" << c.input << '"';
     if (c.reading != Reading::nothing) {
       EXPECT_EQ(bits(value), bits(c.value)) << "input \"" << c.input << '"';
     }
-    EXPECT_EQ(in.at, c.taken) << "input \"" << c.input << '"';
+    EXPECT_EQ(in.taken(), c.taken) << "input \"" << c.input << '"';
   }
 }
 
 TEST(ReadNumber, NothingLeavesTheTargetAlone) {
-  StringSource in{"   "};
+  MemorySource in{"   "};
   float value = 42.0f;
   EXPECT_EQ(console::scan_number(in, value), Reading::nothing);
   EXPECT_EQ(value, 42.0f);
 }
 
 TEST(ReadNumber, OneLineFeedsSeveralReadings) {
-  StringSource in{"1 -3 2\n"};
+  MemorySource in{"1 -3 2\n"};
   float a = 0, b = 0, c = 0;
   EXPECT_EQ(console::scan_number(in, a), Reading::number);
   EXPECT_EQ(console::scan_number(in, b), Reading::number);
@@ -162,7 +154,7 @@ TEST(ReadNumber, OneLineFeedsSeveralReadings) {
 TEST(ReadNumber, RoundsToDoubleThenToFloat) {
   char text[128];
   std::snprintf(text, sizeof text, "%.70Lf", 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -60));
-  StringSource in{text};
+  MemorySource in{text};
   float value = 0;
   EXPECT_EQ(console::scan_number(in, value), Reading::number);
   EXPECT_EQ(bits(value), bits(1.0f));
@@ -197,13 +189,13 @@ TEST(ReadInteger, Rules) {
       {"\n\n", Reading::nothing, 0, 2},
   };
   for (const IntegerCase& c : cases) {
-    StringSource in{c.input};
+    MemorySource in{c.input};
     std::int32_t value = 12345;
     EXPECT_EQ(console::scan_integer(in, value), c.reading) << "input \"" << c.input << '"';
     if (c.reading != Reading::nothing) {
       EXPECT_EQ(value, c.value) << "input \"" << c.input << '"';
     }
-    EXPECT_EQ(in.at, c.taken) << "input \"" << c.input << '"';
+    EXPECT_EQ(in.taken(), c.taken) << "input \"" << c.input << '"';
   }
 }
 
@@ -341,7 +333,7 @@ std::string random_malformed(std::mt19937& random) {
 
 void expect_reading_as_reference(const std::string& text) {
   const Expected expected = expected_reading(text);
-  StringSource in{text};
+  MemorySource in{text};
   float value = 12345.0f;
   const Reading reading = console::scan_number(in, value);
   ASSERT_EQ(reading, expected.reading) << "input \"" << text << '"';
@@ -349,7 +341,7 @@ void expect_reading_as_reference(const std::string& text) {
     ASSERT_EQ(bits(value), bits(expected.value)) << "input \"" << text << '"';
   }
   if (reading != Reading::failed) {
-    ASSERT_EQ(in.at, expected.taken) << "input \"" << text << '"';
+    ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
   }
 }
 
@@ -374,7 +366,7 @@ TEST(ReadNumber, SameUnderACommaLocale) {
   const char* const inputs[] = {"2.5", "2,5", "-1e-3", "1.5e7", "0.1"};
   const float values[] = {2.5f, 2.0f, -0.001f, 1.5e7f, 0.1f};
   for (std::size_t i = 0; i < std::size(inputs); ++i) {
-    StringSource in{inputs[i]};
+    MemorySource in{inputs[i]};
     float value = 0;
     EXPECT_EQ(console::scan_number(in, value), Reading::number) << inputs[i];
     EXPECT_EQ(bits(value), bits(values[i])) << inputs[i];
