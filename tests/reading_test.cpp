@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "memory_source.h"
 #include "reading.h"
+#include "reference_reading.h"
 
 namespace {
 
@@ -71,54 +71,55 @@ std::string bits(float value) {
   return text;
 }
 
+constexpr NumberCase number_rules[] = {
+    {"1", Reading::number, 1.0f, 1},
+    {"  \t\n\v\f\r7 ", Reading::number, 7.0f, 8},
+    {"1.2.3", Reading::number, 1.2f, 3},
+    {".3", Reading::number, 0.3f, 2},
+    {"-.5", Reading::number, -0.5f, 3},
+    {"+2.", Reading::number, 2.0f, 3},
+    {"2,5", Reading::number, 2.0f, 1},
+    {",5", Reading::failed, 0.0f, 0},
+    {"1e", Reading::failed, 0.0f, 2},
+    {"1e+", Reading::failed, 0.0f, 3},
+    {"1ex", Reading::failed, 0.0f, 2},
+    {"1e5", Reading::number, 100000.0f, 3},
+    {"1E-2x", Reading::number, 0.01f, 4},
+    {"1e+0", Reading::number, 1.0f, 4},
+    {".e1", Reading::failed, 0.0f, 1},
+    {"-", Reading::failed, 0.0f, 1},
+    {".", Reading::failed, 0.0f, 1},
+    {"+-1", Reading::failed, 0.0f, 1},
+    {"x", Reading::failed, 0.0f, 0},
+    {"\xA0"
+     "1",
+     Reading::failed, 0.0f, 0},
+    {"\xC0", Reading::failed, 0.0f, 0},
+    {"inf", Reading::failed, 0.0f, 0},
+    {"nan", Reading::failed, 0.0f, 0},
+    {"0x10", Reading::number, 0.0f, 1},
+    {"1e39", Reading::failed, largest, 4},
+    {"-1e39", Reading::failed, -largest, 5},
+    {"1e400", Reading::failed, largest, 5},
+    {"3.4028235e38", Reading::number, largest, 12},
+    {"3.4028235677e38", Reading::number, largest, 15},
+    {"3.4028235678e38", Reading::failed, largest, 15},
+    {"3.402824e38", Reading::failed, largest, 11},
+    {"-1e-50", Reading::number, -0.0f, 6},
+    {"1e-50", Reading::number, 0.0f, 5},
+    {"1e-400", Reading::number, 0.0f, 6},
+    {"1.4e-45", Reading::number, std::numeric_limits<float>::denorm_min(), 7},
+    {"-0", Reading::number, -0.0f, 2},
+    {"0e99999999999", Reading::number, 0.0f, 13},
+    {"1e-99999999999", Reading::number, 0.0f, 14},
+    {"1e99999999999", Reading::failed, largest, 13},
+    {"000000000000000000000000001.5", Reading::number, 1.5f, 29},
+    {"", Reading::nothing, 0.0f, 0},
+    {" \n\n ", Reading::nothing, 0.0f, 4},
+};
+
 TEST(ReadNumber, Rules) {
-  const NumberCase cases[] = {
-      {"1", Reading::number, 1.0f, 1},
-      {"  \t\n\v\f\r7 ", Reading::number, 7.0f, 8},
-      {"1.2.3", Reading::number, 1.2f, 3},
-      {".3", Reading::number, 0.3f, 2},
-      {"-.5", Reading::number, -0.5f, 3},
-      {"+2.", Reading::number, 2.0f, 3},
-      {"2,5", Reading::number, 2.0f, 1},
-      {",5", Reading::failed, 0.0f, 0},
-      {"1e", Reading::failed, 0.0f, 2},
-      {"1e+", Reading::failed, 0.0f, 3},
-      {"1ex", Reading::failed, 0.0f, 2},
-      {"1e5", Reading::number, 100000.0f, 3},
-      {"1E-2x", Reading::number, 0.01f, 4},
-      {"1e+0", Reading::number, 1.0f, 4},
-      {".e1", Reading::failed, 0.0f, 1},
-      {"-", Reading::failed, 0.0f, 1},
-      {".", Reading::failed, 0.0f, 1},
-      {"+-1", Reading::failed, 0.0f, 1},
-      {"x", Reading::failed, 0.0f, 0},
-      {"\xA0"
-       "1",
-       Reading::failed, 0.0f, 0},
-      {"\xC0", Reading::failed, 0.0f, 0},
-      {"inf", Reading::failed, 0.0f, 0},
-      {"nan", Reading::failed, 0.0f, 0},
-      {"0x10", Reading::number, 0.0f, 1},
-      {"1e39", Reading::failed, largest, 4},
-      {"-1e39", Reading::failed, -largest, 5},
-      {"1e400", Reading::failed, largest, 5},
-      {"3.4028235e38", Reading::number, largest, 12},
-      {"3.4028235677e38", Reading::number, largest, 15},
-      {"3.4028235678e38", Reading::failed, largest, 15},
-      {"3.402824e38", Reading::failed, largest, 11},
-      {"-1e-50", Reading::number, -0.0f, 6},
-      {"1e-50", Reading::number, 0.0f, 5},
-      {"1e-400", Reading::number, 0.0f, 6},
-      {"1.4e-45", Reading::number, std::numeric_limits<float>::denorm_min(), 7},
-      {"-0", Reading::number, -0.0f, 2},
-      {"0e99999999999", Reading::number, 0.0f, 13},
-      {"1e-99999999999", Reading::number, 0.0f, 14},
-      {"1e99999999999", Reading::failed, largest, 13},
-      {"000000000000000000000000001.5", Reading::number, 1.5f, 29},
-      {"", Reading::nothing, 0.0f, 0},
-      {" \n\n ", Reading::nothing, 0.0f, 4},
-  };
-  for (const NumberCase& c : cases) {
+  for (const NumberCase& c : number_rules) {
     MemorySource in{c.input};
     float value = 12345.0f;
     EXPECT_EQ(console::scan_number(in, value), c.reading) << "input \"" << c.input << '"';
@@ -167,28 +168,29 @@ struct IntegerCase {
   std::size_t taken;
 };
 
+using limits = std::numeric_limits<std::int32_t>;
+constexpr IntegerCase integer_rules[] = {
+    {"0", Reading::number, 0, 1},
+    {" +2", Reading::number, 2, 3},
+    {"02", Reading::number, 2, 2},
+    {"010", Reading::number, 10, 3},
+    {"0x1", Reading::number, 0, 1},
+    {"2.5", Reading::number, 2, 1},
+    {"-1", Reading::number, -1, 2},
+    {"-0", Reading::number, 0, 2},
+    {"2147483647", Reading::number, limits::max(), 10},
+    {"-2147483648", Reading::number, limits::min(), 11},
+    {"2147483648", Reading::failed, limits::max(), 10},
+    {"-2147483649", Reading::failed, limits::min(), 11},
+    {"99999999999999999999999999999", Reading::failed, limits::max(), 29},
+    {"-99999999999999999999999999999", Reading::failed, limits::min(), 30},
+    {"x", Reading::failed, 0, 0},
+    {"-", Reading::failed, 0, 1},
+    {"\n\n", Reading::nothing, 0, 2},
+};
+
 TEST(ReadInteger, Rules) {
-  using limits = std::numeric_limits<std::int32_t>;
-  const IntegerCase cases[] = {
-      {"0", Reading::number, 0, 1},
-      {" +2", Reading::number, 2, 3},
-      {"02", Reading::number, 2, 2},
-      {"010", Reading::number, 10, 3},
-      {"0x1", Reading::number, 0, 1},
-      {"2.5", Reading::number, 2, 1},
-      {"-1", Reading::number, -1, 2},
-      {"-0", Reading::number, 0, 2},
-      {"2147483647", Reading::number, limits::max(), 10},
-      {"-2147483648", Reading::number, limits::min(), 11},
-      {"2147483648", Reading::failed, limits::max(), 10},
-      {"-2147483649", Reading::failed, limits::min(), 11},
-      {"99999999999999999999999999999", Reading::failed, limits::max(), 29},
-      {"-99999999999999999999999999999", Reading::failed, limits::min(), 30},
-      {"x", Reading::failed, 0, 0},
-      {"-", Reading::failed, 0, 1},
-      {"\n\n", Reading::nothing, 0, 2},
-  };
-  for (const IntegerCase& c : cases) {
+  for (const IntegerCase& c : integer_rules) {
     MemorySource in{c.input};
     std::int32_t value = 12345;
     EXPECT_EQ(console::scan_integer(in, value), c.reading) << "input \"" << c.input << '"';
@@ -196,6 +198,29 @@ TEST(ReadInteger, Rules) {
       EXPECT_EQ(value, c.value) << "input \"" << c.input << '"';
     }
     EXPECT_EQ(in.taken(), c.taken) << "input \"" << c.input << '"';
+  }
+}
+
+// The random strings below and the fuzz targets judge the readings by the reference readings, so
+// the references must themselves keep the rules, failures and the characters they take included.
+TEST(ReferenceReading, KeepsTheRules) {
+  for (const NumberCase& c : number_rules) {
+    const testing_support::ReferenceReading<float> expected =
+        testing_support::reference_number(c.input);
+    EXPECT_EQ(expected.reading, c.reading) << "input \"" << c.input << '"';
+    if (c.reading != Reading::nothing) {
+      EXPECT_EQ(bits(expected.value), bits(c.value)) << "input \"" << c.input << '"';
+    }
+    EXPECT_EQ(expected.taken, c.taken) << "input \"" << c.input << '"';
+  }
+  for (const IntegerCase& c : integer_rules) {
+    const testing_support::ReferenceReading<std::int32_t> expected =
+        testing_support::reference_integer(c.input);
+    EXPECT_EQ(expected.reading, c.reading) << "input \"" << c.input << '"';
+    if (c.reading != Reading::nothing) {
+      EXPECT_EQ(expected.value, c.value) << "input \"" << c.input << '"';
+    }
+    EXPECT_EQ(expected.taken, c.taken) << "input \"" << c.input << '"';
   }
 }
 
@@ -255,43 +280,6 @@ TEST(ReadNumber, MillionsOfDigits) {
   }
 }
 
-// What strtod under the C locale makes of the longest prefix the rules take, rounded to float:
-// the expected outcome of a reading, found without the reading's own code.
-struct Expected {
-  Reading reading;
-  float value;
-  std::size_t taken;
-};
-
-Expected expected_reading(const std::string& text) {
-  static const std::regex space(R"(^[ \t\n\v\f\r]*)");
-  static const std::regex mantissa(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+))");
-  static const std::regex exponent(R"(^[eE][+-]?[0-9]+)");
-  std::smatch match;
-  std::regex_search(text, match, space);
-  const std::size_t start = static_cast<std::size_t>(match.length());
-  if (start == text.size()) {
-    return {Reading::nothing, 0, start};
-  }
-  const std::string rest = text.substr(start);
-  if (!std::regex_search(rest, match, mantissa)) {
-    return {Reading::failed, 0, 0};
-  }
-  std::size_t length = static_cast<std::size_t>(match.length());
-  if (length < rest.size() && (rest[length] == 'e' || rest[length] == 'E')) {
-    const std::string tail = rest.substr(length);
-    if (!std::regex_search(tail, match, exponent)) {
-      return {Reading::failed, 0, 0};
-    }
-    length += static_cast<std::size_t>(match.length());
-  }
-  const float value = static_cast<float>(std::strtod(rest.substr(0, length).c_str(), nullptr));
-  if (std::isinf(value)) {
-    return {Reading::failed, std::copysign(largest, value), start + length};
-  }
-  return {Reading::number, value, start + length};
-}
-
 std::string random_well_formed(std::mt19937& random) {
   std::uniform_int_distribution<int> digit('0', '9');
   std::uniform_int_distribution<int> length(1, 30);
@@ -332,7 +320,7 @@ std::string random_malformed(std::mt19937& random) {
 }
 
 void expect_reading_as_reference(const std::string& text) {
-  const Expected expected = expected_reading(text);
+  const testing_support::ReferenceReading<float> expected = testing_support::reference_number(text);
   MemorySource in{text};
   float value = 12345.0f;
   const Reading reading = console::scan_number(in, value);
@@ -340,9 +328,7 @@ void expect_reading_as_reference(const std::string& text) {
   if (reading != Reading::nothing) {
     ASSERT_EQ(bits(value), bits(expected.value)) << "input \"" << text << '"';
   }
-  if (reading != Reading::failed) {
-    ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
-  }
+  ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
 }
 
 void expect_random_strings_as_reference(unsigned seed, int count) {
@@ -356,6 +342,46 @@ void expect_random_strings_as_reference(unsigned seed, int count) {
 TEST(ReadNumber, AgreesWithStrtodOnRandomStrings) {
   std::setlocale(LC_ALL, "C");
   expect_random_strings_as_reference(20261220, 200'000);
+}
+
+// Integers of up to twenty digits, most of them within 32 bits and many beyond, some signed.
+std::string random_integer(std::mt19937& random) {
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::uniform_int_distribution<int> length(1, 20);
+  std::uniform_int_distribution<int> choice(0, 3);
+  std::string text;
+  if (choice(random) == 0) {
+    text += ' ';
+  }
+  if (choice(random) == 0) {
+    text += choice(random) < 2 ? '-' : '+';
+  }
+  for (int i = length(random); i > 0; --i) {
+    text += static_cast<char>(digit(random));
+  }
+  return text;
+}
+
+void expect_integer_as_reference(const std::string& text) {
+  const testing_support::ReferenceReading<std::int32_t> expected =
+      testing_support::reference_integer(text);
+  MemorySource in{text};
+  std::int32_t value = 12345;
+  const Reading reading = console::scan_integer(in, value);
+  ASSERT_EQ(reading, expected.reading) << "input \"" << text << '"';
+  if (reading != Reading::nothing) {
+    ASSERT_EQ(value, expected.value) << "input \"" << text << '"';
+  }
+  ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
+}
+
+TEST(ReadInteger, AgreesWithStrtollOnRandomStrings) {
+  std::setlocale(LC_ALL, "C");
+  std::mt19937 random(20261221);
+  for (int i = 0; i < 100'000; ++i) {
+    expect_integer_as_reference(random_integer(random));
+    expect_integer_as_reference(random_malformed(random));
+  }
 }
 
 // Under a locale whose decimal point is ",", the reading still takes "." and stops at ",".
