@@ -1,5 +1,6 @@
 // Runs the program as a child process with a prepared standard input fed through a pipe, as a
 // shell pipeline would, and measures what the child alone used.
+// Kept apart from tests/support/process.h: a test keeps the whole output, a benchmark drops it.
 #pragma once
 
 #include <cstddef>

@@ -10,26 +10,18 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "memory_source.h"
 #include "reading.h"
+#include "reference_reading.h"
 
 namespace {
 
 using console::Reading;
-
-// Characters from a string.
-struct StringSource {
-  std::string_view text;
-  std::size_t at = 0;
-  int peek() const {
-    return at < text.size() ? static_cast<unsigned char>(text[at]) : console::end_of_input;
-  }
-  void advance() { ++at; }
-};
+using testing_support::MemorySource;
 
 // Characters from pieces, each repeated: millions of digits without holding them.
 struct Piece {
@@ -79,73 +71,74 @@ std::string bits(float value) {
   return text;
 }
 
+constexpr NumberCase number_rules[] = {
+    {"1", Reading::number, 1.0f, 1},
+    {"  \t\n\v\f\r7 ", Reading::number, 7.0f, 8},
+    {"1.2.3", Reading::number, 1.2f, 3},
+    {".3", Reading::number, 0.3f, 2},
+    {"-.5", Reading::number, -0.5f, 3},
+    {"+2.", Reading::number, 2.0f, 3},
+    {"2,5", Reading::number, 2.0f, 1},
+    {",5", Reading::failed, 0.0f, 0},
+    {"1e", Reading::failed, 0.0f, 2},
+    {"1e+", Reading::failed, 0.0f, 3},
+    {"1ex", Reading::failed, 0.0f, 2},
+    {"1e5", Reading::number, 100000.0f, 3},
+    {"1E-2x", Reading::number, 0.01f, 4},
+    {"1e+0", Reading::number, 1.0f, 4},
+    {".e1", Reading::failed, 0.0f, 1},
+    {"-", Reading::failed, 0.0f, 1},
+    {".", Reading::failed, 0.0f, 1},
+    {"+-1", Reading::failed, 0.0f, 1},
+    {"x", Reading::failed, 0.0f, 0},
+    {"\xA0"
+     "1",
+     Reading::failed, 0.0f, 0},
+    {"\xC0", Reading::failed, 0.0f, 0},
+    {"inf", Reading::failed, 0.0f, 0},
+    {"nan", Reading::failed, 0.0f, 0},
+    {"0x10", Reading::number, 0.0f, 1},
+    {"1e39", Reading::failed, largest, 4},
+    {"-1e39", Reading::failed, -largest, 5},
+    {"1e400", Reading::failed, largest, 5},
+    {"3.4028235e38", Reading::number, largest, 12},
+    {"3.4028235677e38", Reading::number, largest, 15},
+    {"3.4028235678e38", Reading::failed, largest, 15},
+    {"3.402824e38", Reading::failed, largest, 11},
+    {"-1e-50", Reading::number, -0.0f, 6},
+    {"1e-50", Reading::number, 0.0f, 5},
+    {"1e-400", Reading::number, 0.0f, 6},
+    {"1.4e-45", Reading::number, std::numeric_limits<float>::denorm_min(), 7},
+    {"-0", Reading::number, -0.0f, 2},
+    {"0e99999999999", Reading::number, 0.0f, 13},
+    {"1e-99999999999", Reading::number, 0.0f, 14},
+    {"1e99999999999", Reading::failed, largest, 13},
+    {"000000000000000000000000001.5", Reading::number, 1.5f, 29},
+    {"", Reading::nothing, 0.0f, 0},
+    {" \n\n ", Reading::nothing, 0.0f, 4},
+};
+
 TEST(ReadNumber, Rules) {
-  const NumberCase cases[] = {
-      {"1", Reading::number, 1.0f, 1},
-      {"  \t\n\v\f\r7 ", Reading::number, 7.0f, 8},
-      {"1.2.3", Reading::number, 1.2f, 3},
-      {".3", Reading::number, 0.3f, 2},
-      {"-.5", Reading::number, -0.5f, 3},
-      {"+2.", Reading::number, 2.0f, 3},
-      {"2,5", Reading::number, 2.0f, 1},
-      {",5", Reading::failed, 0.0f, 0},
-      {"1e", Reading::failed, 0.0f, 2},
-      {"1e+", Reading::failed, 0.0f, 3},
-      {"1ex", Reading::failed, 0.0f, 2},
-      {"1e5", Reading::number, 100000.0f, 3},
-      {"1E-2x", Reading::number, 0.01f, 4},
-      {"1e+0", Reading::number, 1.0f, 4},
-      {".e1", Reading::failed, 0.0f, 1},
-      {"-", Reading::failed, 0.0f, 1},
-      {".", Reading::failed, 0.0f, 1},
-      {"+-1", Reading::failed, 0.0f, 1},
-      {"x", Reading::failed, 0.0f, 0},
-      {"\xA0"
-       "1",
-       Reading::failed, 0.0f, 0},
-      {"\xC0", Reading::failed, 0.0f, 0},
-      {"inf", Reading::failed, 0.0f, 0},
-      {"nan", Reading::failed, 0.0f, 0},
-      {"0x10", Reading::number, 0.0f, 1},
-      {"1e39", Reading::failed, largest, 4},
-      {"-1e39", Reading::failed, -largest, 5},
-      {"1e400", Reading::failed, largest, 5},
-      {"3.4028235e38", Reading::number, largest, 12},
-      {"3.4028235677e38", Reading::number, largest, 15},
-      {"3.4028235678e38", Reading::failed, largest, 15},
-      {"3.402824e38", Reading::failed, largest, 11},
-      {"-1e-50", Reading::number, -0.0f, 6},
-      {"1e-50", Reading::number, 0.0f, 5},
-      {"1e-400", Reading::number, 0.0f, 6},
-      {"1.4e-45", Reading::number, std::numeric_limits<float>::denorm_min(), 7},
-      {"-0", Reading::number, -0.0f, 2},
-      {"0e99999999999", Reading::number, 0.0f, 13},
-      {"1e-99999999999", Reading::number, 0.0f, 14},
-      {"1e99999999999", Reading::failed, largest, 13},
-      {"000000000000000000000000001.5", Reading::number, 1.5f, 29},
-      {"", Reading::nothing, 0.0f, 0},
-      {" \n\n ", Reading::nothing, 0.0f, 4},
-  };
-  for (const NumberCase& c : cases) {
-    StringSource in{c.input};
+  for (const NumberCase& c : number_rules) {
+    MemorySource in{c.input};
     float value = 12345.0f;
     EXPECT_EQ(console::scan_number(in, value), c.reading) << "input \"" << c.input << '"';
     if (c.reading != Reading::nothing) {
       EXPECT_EQ(bits(value), bits(c.value)) << "input \"" << c.input << '"';
     }
-    EXPECT_EQ(in.at, c.taken) << "input \"" << c.input << '"';
+    EXPECT_EQ(in.taken(), c.taken) << "input \"" << c.input << '"';
   }
 }
 
 TEST(ReadNumber, NothingLeavesTheTargetAlone) {
-  StringSource in{"   "};
+  MemorySource in{"   "};
   float value = 42.0f;
   EXPECT_EQ(console::scan_number(in, value), Reading::nothing);
   EXPECT_EQ(value, 42.0f);
 }
 
 TEST(ReadNumber, OneLineFeedsSeveralReadings) {
-  StringSource in{"1 -3 2\n"};
+  MemorySource in{"1 -3 2\n"};
   float a = 0, b = 0, c = 0;
   EXPECT_EQ(console::scan_number(in, a), Reading::number);
   EXPECT_EQ(console::scan_number(in, b), Reading::number);
@@ -162,7 +155,7 @@ TEST(ReadNumber, OneLineFeedsSeveralReadings) {
 TEST(ReadNumber, RoundsToDoubleThenToFloat) {
   char text[128];
   std::snprintf(text, sizeof text, "%.70Lf", 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -60));
-  StringSource in{text};
+  MemorySource in{text};
   float value = 0;
   EXPECT_EQ(console::scan_number(in, value), Reading::number);
   EXPECT_EQ(bits(value), bits(1.0f));
@@ -175,35 +168,59 @@ struct IntegerCase {
   std::size_t taken;
 };
 
+using limits = std::numeric_limits<std::int32_t>;
+constexpr IntegerCase integer_rules[] = {
+    {"0", Reading::number, 0, 1},
+    {" +2", Reading::number, 2, 3},
+    {"02", Reading::number, 2, 2},
+    {"010", Reading::number, 10, 3},
+    {"0x1", Reading::number, 0, 1},
+    {"2.5", Reading::number, 2, 1},
+    {"-1", Reading::number, -1, 2},
+    {"-0", Reading::number, 0, 2},
+    {"2147483647", Reading::number, limits::max(), 10},
+    {"-2147483648", Reading::number, limits::min(), 11},
+    {"2147483648", Reading::failed, limits::max(), 10},
+    {"-2147483649", Reading::failed, limits::min(), 11},
+    {"99999999999999999999999999999", Reading::failed, limits::max(), 29},
+    {"-99999999999999999999999999999", Reading::failed, limits::min(), 30},
+    {"x", Reading::failed, 0, 0},
+    {"-", Reading::failed, 0, 1},
+    {"\n\n", Reading::nothing, 0, 2},
+};
+
 TEST(ReadInteger, Rules) {
-  using limits = std::numeric_limits<std::int32_t>;
-  const IntegerCase cases[] = {
-      {"0", Reading::number, 0, 1},
-      {" +2", Reading::number, 2, 3},
-      {"02", Reading::number, 2, 2},
-      {"010", Reading::number, 10, 3},
-      {"0x1", Reading::number, 0, 1},
-      {"2.5", Reading::number, 2, 1},
-      {"-1", Reading::number, -1, 2},
-      {"-0", Reading::number, 0, 2},
-      {"2147483647", Reading::number, limits::max(), 10},
-      {"-2147483648", Reading::number, limits::min(), 11},
-      {"2147483648", Reading::failed, limits::max(), 10},
-      {"-2147483649", Reading::failed, limits::min(), 11},
-      {"99999999999999999999999999999", Reading::failed, limits::max(), 29},
-      {"-99999999999999999999999999999", Reading::failed, limits::min(), 30},
-      {"x", Reading::failed, 0, 0},
-      {"-", Reading::failed, 0, 1},
-      {"\n\n", Reading::nothing, 0, 2},
-  };
-  for (const IntegerCase& c : cases) {
-    StringSource in{c.input};
+  for (const IntegerCase& c : integer_rules) {
+    MemorySource in{c.input};
     std::int32_t value = 12345;
     EXPECT_EQ(console::scan_integer(in, value), c.reading) << "input \"" << c.input << '"';
     if (c.reading != Reading::nothing) {
       EXPECT_EQ(value, c.value) << "input \"" << c.input << '"';
     }
-    EXPECT_EQ(in.at, c.taken) << "input \"" << c.input << '"';
+    EXPECT_EQ(in.taken(), c.taken) << "input \"" << c.input << '"';
+  }
+}
+
+// The random strings below and the fuzz targets judge the readings by the reference readings, so
+// the references must themselves keep the rules, failures and the characters they take included.
+TEST(ReferenceReading, KeepsTheRules) {
+  for (const NumberCase& c : number_rules) {
+    const testing_support::ReferenceReading<float> expected =
+        testing_support::reference_number(c.input);
+    EXPECT_EQ(expected.reading, c.reading) << "input \"" << c.input << '"';
+    if (c.reading != Reading::nothing) {
+      EXPECT_EQ(bits(expected.value), bits(c.value)) << "input \"" << c.input << '"';
+    }
+    EXPECT_EQ(expected.taken, c.taken) << "input \"" << c.input << '"';
+  }
+  for (const IntegerCase& c : integer_rules) {
+    const testing_support::ReferenceReading<std::int32_t> expected =
+        testing_support::reference_integer(c.input);
+    EXPECT_EQ(expected.reading, c.reading) << "input \"" << c.input << '"';
+    if (c.reading != Reading::nothing) {
+      EXPECT_EQ(expected.value, c.value) << "input \"" << c.input << '"';
+    }
+    EXPECT_EQ(expected.taken, c.taken) << "input \"" << c.input << '"';
   }
 }
 
@@ -263,43 +280,6 @@ TEST(ReadNumber, MillionsOfDigits) {
   }
 }
 
-// What strtod under the C locale makes of the longest prefix the rules take, rounded to float:
-// the expected outcome of a reading, found without the reading's own code.
-struct Expected {
-  Reading reading;
-  float value;
-  std::size_t taken;
-};
-
-Expected expected_reading(const std::string& text) {
-  static const std::regex space(R"(^[ \t\n\v\f\r]*)");
-  static const std::regex mantissa(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+))");
-  static const std::regex exponent(R"(^[eE][+-]?[0-9]+)");
-  std::smatch match;
-  std::regex_search(text, match, space);
-  const std::size_t start = static_cast<std::size_t>(match.length());
-  if (start == text.size()) {
-    return {Reading::nothing, 0, start};
-  }
-  const std::string rest = text.substr(start);
-  if (!std::regex_search(rest, match, mantissa)) {
-    return {Reading::failed, 0, 0};
-  }
-  std::size_t length = static_cast<std::size_t>(match.length());
-  if (length < rest.size() && (rest[length] == 'e' || rest[length] == 'E')) {
-    const std::string tail = rest.substr(length);
-    if (!std::regex_search(tail, match, exponent)) {
-      return {Reading::failed, 0, 0};
-    }
-    length += static_cast<std::size_t>(match.length());
-  }
-  const float value = static_cast<float>(std::strtod(rest.substr(0, length).c_str(), nullptr));
-  if (std::isinf(value)) {
-    return {Reading::failed, std::copysign(largest, value), start + length};
-  }
-  return {Reading::number, value, start + length};
-}
-
 std::string random_well_formed(std::mt19937& random) {
   std::uniform_int_distribution<int> digit('0', '9');
   std::uniform_int_distribution<int> length(1, 30);
@@ -340,17 +320,15 @@ std::string random_malformed(std::mt19937& random) {
 }
 
 void expect_reading_as_reference(const std::string& text) {
-  const Expected expected = expected_reading(text);
-  StringSource in{text};
+  const testing_support::ReferenceReading<float> expected = testing_support::reference_number(text);
+  MemorySource in{text};
   float value = 12345.0f;
   const Reading reading = console::scan_number(in, value);
   ASSERT_EQ(reading, expected.reading) << "input \"" << text << '"';
   if (reading != Reading::nothing) {
     ASSERT_EQ(bits(value), bits(expected.value)) << "input \"" << text << '"';
   }
-  if (reading != Reading::failed) {
-    ASSERT_EQ(in.at, expected.taken) << "input \"" << text << '"';
-  }
+  ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
 }
 
 void expect_random_strings_as_reference(unsigned seed, int count) {
@@ -366,6 +344,46 @@ TEST(ReadNumber, AgreesWithStrtodOnRandomStrings) {
   expect_random_strings_as_reference(20261220, 200'000);
 }
 
+// Integers of up to twenty digits, most of them within 32 bits and many beyond, some signed.
+std::string random_integer(std::mt19937& random) {
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::uniform_int_distribution<int> length(1, 20);
+  std::uniform_int_distribution<int> choice(0, 3);
+  std::string text;
+  if (choice(random) == 0) {
+    text += ' ';
+  }
+  if (choice(random) == 0) {
+    text += choice(random) < 2 ? '-' : '+';
+  }
+  for (int i = length(random); i > 0; --i) {
+    text += static_cast<char>(digit(random));
+  }
+  return text;
+}
+
+void expect_integer_as_reference(const std::string& text) {
+  const testing_support::ReferenceReading<std::int32_t> expected =
+      testing_support::reference_integer(text);
+  MemorySource in{text};
+  std::int32_t value = 12345;
+  const Reading reading = console::scan_integer(in, value);
+  ASSERT_EQ(reading, expected.reading) << "input \"" << text << '"';
+  if (reading != Reading::nothing) {
+    ASSERT_EQ(value, expected.value) << "input \"" << text << '"';
+  }
+  ASSERT_EQ(in.taken(), expected.taken) << "input \"" << text << '"';
+}
+
+TEST(ReadInteger, AgreesWithStrtollOnRandomStrings) {
+  std::setlocale(LC_ALL, "C");
+  std::mt19937 random(20261221);
+  for (int i = 0; i < 100'000; ++i) {
+    expect_integer_as_reference(random_integer(random));
+    expect_integer_as_reference(random_malformed(random));
+  }
+}
+
 // Under a locale whose decimal point is ",", the reading still takes "." and stops at ",".
 TEST(ReadNumber, SameUnderACommaLocale) {
   ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
@@ -374,7 +392,7 @@ TEST(ReadNumber, SameUnderACommaLocale) {
   const char* const inputs[] = {"2.5", "2,5", "-1e-3", "1.5e7", "0.1"};
   const float values[] = {2.5f, 2.0f, -0.001f, 1.5e7f, 0.1f};
   for (std::size_t i = 0; i < std::size(inputs); ++i) {
-    StringSource in{inputs[i]};
+    MemorySource in{inputs[i]};
     float value = 0;
     EXPECT_EQ(console::scan_number(in, value), Reading::number) << inputs[i];
     EXPECT_EQ(bits(value), bits(values[i])) << inputs[i];

@@ -1,5 +1,6 @@
 // Runs a program as a child, as a script would: a prepared standard input, the whole standard
 // output kept, the exit status and peak memory measured.
+// Kept apart from bench/child_process.h: a pipe, CPU time and ptrace are what a benchmark needs.
 #pragma once
 
 #include <string>
