@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,7 +169,6 @@ const Session sessions[] = {
       end_of_input_after("a= ")}},
 };
 
-
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -318,6 +318,12 @@ const SignalCase signal_cases[] = {
     {"sigterm_during_pause", "", SIGTERM, true},
     {"sighup_during_pause", "", SIGHUP, true},
     {"ctrl_c_at_menu", interrupt_key, SIGINT, false},
+    {"ctrl_backslash_during_pause", "\x1c", SIGQUIT, true},
+    {"sigpipe_during_pause", "", SIGPIPE, true},
+    {"sigxfsz_during_pause", "", SIGXFSZ, true},
+    {"sigalrm_during_pause", "", SIGALRM, true},
+    {"sigusr1_during_pause", "", SIGUSR1, true},
+    {"sigusr2_during_pause", "", SIGUSR2, true},
 };
 
 class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {};
@@ -345,3 +351,250 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::ValuesIn(signal_cases
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
+
+// Russian on the screen under every locale: in the locale's codeset when that codeset has the
+// letters, in UTF-8, which nearly every terminal emulator takes, when it has not.
+struct CodesetCase {
+  const char* name;
+  testing_support::Environment environment;  // on top of LC_ALL, LC_CTYPE and LANG unset
+  const char* locale;                        // the locale that must be installed, or nullptr
+  const char* codeset;                       // what the texts arrive in
+};
+
+void PrintTo(const CodesetCase& c, std::ostream* out) { *out << c.name; }
+
+const CodesetCase codeset_cases[] = {
+    {"no_locale_variable", {}, nullptr, "UTF-8"},
+    {"lang_c", {"LANG=C"}, nullptr, "UTF-8"},
+    {"lang_posix", {"LANG=POSIX"}, nullptr, "UTF-8"},
+    {"locale_not_installed", {"LANG=xx_XX.UTF-8"}, nullptr, "UTF-8"},
+    {"latin_1", {"LANG=de_DE.ISO-8859-1"}, "de_DE.ISO-8859-1", "UTF-8"},
+    {"english_utf8", {"LANG=en_US.UTF-8"}, "en_US.UTF-8", "UTF-8"},
+    {"koi8_r", {"LC_ALL=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
+    {"iso_8859_5", {"LC_CTYPE=ru_RU.ISO-8859-5"}, "ru_RU.ISO-8859-5", "ISO-8859-5"},
+    {"cp866", {"LANG=ru_RU.CP866"}, "ru_RU.CP866", "CP866"},
+    {"cp1251", {"LANG=ru_RU.CP1251"}, "ru_RU.CP1251", "CP1251"},
+};
+
+class ScreenCodeset : public TerminalTest, public ::testing::WithParamInterface<CodesetCase> {};
+
+TEST_P(ScreenCodeset, ShowsTheTextsInIt) {
+  const CodesetCase& c = GetParam();
+  if (c.locale != nullptr) {
+    ASSERT_TRUE(locale_exists(c.locale)) << "the locale " << c.locale << " is needed here";
+  }
+  ASSERT_FALSE(locale_exists("xx_XX.UTF-8"));
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {"LC_ALL", "LC_CTYPE", "LANG"}};
+  launch.environment.insert(launch.environment.end(), c.environment.begin(), c.environment.end());
+  Terminal terminal(launch, before);
+  const auto in_codeset = [&](const std::string& utf8) {
+    return testing_support::convert_codeset(utf8, "UTF-8", c.codeset);
+  };
+  ASSERT_TRUE(pause_is_waiting(terminal, in_codeset(pause_prompt)));
+  EXPECT_EQ(terminal.screen(), in_codeset(banner + pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, in_codeset(menu)));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ScreenCodeset, ::testing::ValuesIn(codeset_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A signal the program was started ignoring, as nohup leaves SIGHUP, does not end the pause.
+TEST_F(TerminalTest, SignalIgnoredFromTheStartStaysIgnoredAtThePause) {
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.ignored_signals = {SIGUSR1, SIGHUP};
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.send_signal(SIGUSR1);
+  terminal.send_signal(SIGHUP);
+  EXPECT_TRUE(terminal.stays_quiet(300ms));
+  EXPECT_FALSE(terminal.program_ended());
+  EXPECT_TRUE(pause_waits(terminal.settings())) << describe(terminal.settings());
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// Typed ahead or pasted at the pause, the lines after the first key are the next readings': the
+// menu choice and the coefficients. They were typed while the echo was off, so they never show.
+TEST_F(TerminalTest, PauseLeavesWhatFollowsTheKeyForTheReadings) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("k2\r1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "a= b= c= \r\nD= 1\r\n"));
+  ASSERT_TRUE(arrives(terminal, "Ответ:  x1= 2\r\n        x2= 1\r\n\r\n\r\n" + pause_prompt));
+  EXPECT_EQ(terminal.screen().find("k2"), std::string::npos) << "typed ahead text was echoed";
+  terminal.type(interrupt_key);
+  EXPECT_EQ(terminal.wait_for_exit().signal, SIGINT);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// With the input from a file nobody can press a key, so the pause does not wait and the clearing
+// erases nothing: every answer stays on the screen.
+TEST_F(TerminalTest, InputFromAFileKeepsEveryAnswerOnTheScreen) {
+  testing_support::TemporaryFile input;
+  std::ofstream(input.path) << "1\n1 -3 2\n1 2 1\n";
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.input_file = input.path;
+  Terminal terminal(launch, before);
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.exit_status, 0);
+  const std::string& screen = terminal.screen();
+  EXPECT_EQ(screen.find("\x1b["), std::string::npos) << ::testing::PrintToString(screen);
+  for (const std::string answer : {"Ответ: 1x= 2\r\n", "       2x= 1\r\n", "Ответ: x= -1\r\n"}) {
+    EXPECT_NE(screen.find(answer), std::string::npos) << answer;
+  }
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// A prompt that cannot be written while the pause has the terminal in single-key mode (a file
+// that may grow no further, with SIGXFSZ ignored, as on a full disk) ends the program with
+// status 1, and the terminal has its settings back.
+TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
+  testing_support::TemporaryFile output;
+  const std::string banner_bytes = testing_support::utf8_to_cp1251(replaced(banner, "\r\n", "\n"));
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.output_file = output.path;
+  launch.file_size_limit = banner_bytes.size() + 10;
+  launch.ignored_signals = {SIGXFSZ};
+  Terminal terminal(launch, before);
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.exit_status, 1);
+  EXPECT_EQ(terminal.screen(), "quadratic: cannot write standard output: File too large\r\n");
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// A terminal another program left non-blocking still makes the pause and the readings wait.
+TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.nonblocking = true;
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  EXPECT_TRUE(terminal.stays_quiet(300ms));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  EXPECT_TRUE(terminal.stays_quiet(300ms));
+  EXPECT_FALSE(terminal.program_ended());
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2\r\n       2x= 1\r\n\r\n\r\n" + pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+// A terminal that hangs up under a program that ignores SIGHUP, with its output kept in a file
+// as nohup keeps it, ends the input as Ctrl+D does.
+TEST_F(TerminalTest, HangUpEndsTheInput) {
+  testing_support::TemporaryFile output;
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.output_file = output.path;
+  launch.ignored_signals = {SIGHUP};
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
+  terminal.hang_up();
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exit_status, 0);
+}
+
+// Job control, as people meet it: the program started from an interactive dash or bash on the
+// terminal, stopped at the pause with Ctrl+Z, then brought back with fg or killed with kill %1.
+struct Shell {
+  const char* name;
+  std::vector<std::string> command;
+  // dash leaves the terminal's settings to its jobs, so a stopped job's settings stay on show;
+  // bash puts back its own (and changes them at its prompt for line editing).
+  bool shows_settings_of_stopped_jobs;
+  // Ends the stopped job 1 as `kill %1` does in bash: SIGTERM, then SIGCONT so that it can act on
+  // it; dash's kill sends only the signal it is given.
+  const char* kill_stopped_job;
+};
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
+
+const Shell shells[] = {
+    {"dash", {"/bin/dash", "-i"}, true, "kill %1; kill -CONT %1"},
+    {"bash", {"/bin/bash", "--norc", "--noprofile", "-i"}, false, "kill %1"},
+};
+
+const char shell_prompt[] = "ready$ ";
+const char stop_key[] = "\x1a";  // Ctrl+Z
+
+class JobControl : public TerminalTest, public ::testing::WithParamInterface<Shell> {
+ protected:
+  JobControl()
+      : terminal_(testing_support::Launch(GetParam().command,
+                                          {utf8_locale, std::string("PS1=") + shell_prompt, "ENV",
+                                           "HISTFILE=/dev/null", "TERM=dumb"}),
+                  before) {}
+
+  // Starts the program from the shell and waits for its first pause.
+  ::testing::AssertionResult start_program_to_the_pause() {
+    const auto prompt = arrives(terminal_, shell_prompt);
+    if (!prompt) {
+      return prompt;
+    }
+    at_shell_prompt_ = terminal_.settings();
+    terminal_.type(std::string(QUADRATIC_PROGRAM) + "\r");
+    return pause_is_waiting(terminal_);
+  }
+
+  // Ctrl+Z at the pause: the shell reports the stopped job and prompts again.
+  ::testing::AssertionResult stop_at_the_pause() {
+    terminal_.type(stop_key);
+    const auto prompt = arrives(terminal_, shell_prompt);
+    if (prompt && GetParam().shows_settings_of_stopped_jobs &&
+        describe(terminal_.settings()) != describe(at_shell_prompt_)) {
+      return ::testing::AssertionFailure()
+             << "the stopped program left the terminal changed: " << describe(terminal_.settings())
+             << " instead of " << describe(at_shell_prompt_);
+    }
+    return prompt;
+  }
+
+  Terminal terminal_;
+  termios at_shell_prompt_ = {};
+};
+
+TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
+  ASSERT_TRUE(start_program_to_the_pause());
+  ASSERT_TRUE(stop_at_the_pause());
+  terminal_.type("fg\r");
+  ASSERT_TRUE(terminal_.wait_for_settings(pause_waits))
+      << "after fg the pause waits in the terminal's usual modes: "
+      << describe(terminal_.settings());
+  terminal_.type("x");
+  ASSERT_TRUE(arrives(terminal_, menu)) << "one key, without Enter, ends the pause";
+  terminal_.type("0\r");
+  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  if (GetParam().shows_settings_of_stopped_jobs) {
+    EXPECT_EQ(describe(terminal_.settings()), describe(at_shell_prompt_));
+  }
+  terminal_.type("exit\r");
+  EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
+}
+
+// kill sends SIGTERM and, to a stopped job, SIGCONT: the job, continued in the background, must
+// end rather than stop again for touching the terminal's settings from there.
+TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
+  ASSERT_TRUE(start_program_to_the_pause());
+  ASSERT_TRUE(stop_at_the_pause());
+  // The shell learns of the job's end only in its own time; a generous sleep comes before the
+  // question.
+  terminal_.type(std::string(GetParam().kill_stopped_job) + "; sleep 2; jobs\r");
+  ASSERT_TRUE(arrives(terminal_, "Terminated"));
+  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  terminal_.type("exit\r");
+  EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, JobControl, ::testing::ValuesIn(shells),
+                         [](const auto& test) { return std::string(test.param.name); });

@@ -279,9 +279,10 @@ void pause_step() {
 }
 
 void clear_step() {
-  if (!output_is_screen()) {
+  if (!output_is_screen() || !key_can_be_pressed()) {
     // In a transcript a form feed marks the place, as the Windows command processor leaves one
-    // in redirected output.
+    // in redirected output. Where no key can be pressed the pause did not wait, so erasing the
+    // screen would take away what was written moments ago, before anyone could read it.
     append("\f");
     return;
   }

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -42,7 +43,11 @@ std::vector<std::string> changed_environment(const Environment& changes) {
       result.emplace_back(*entry);
     }
   }
-  result.insert(result.end(), changes.begin(), changes.end());
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) {
+      result.push_back(change);
+    }
+  }
   return result;
 }
 
@@ -55,22 +60,39 @@ std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   return pointers;
 }
 
-// A test runner may ignore or block signals; a program started from a shell gets the defaults.
-void default_signal_handling() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+// A test runner may ignore or block signals; a program started from a shell gets the defaults,
+// but for those the launch ignores.
+void set_signal_handling(const std::vector<int>& ignored) {
+  for (int signal = 1; signal < NSIG; ++signal) {
     std::signal(signal, SIG_DFL);
+  }
+  for (const int signal : ignored) {
+    std::signal(signal, SIG_IGN);
   }
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Makes the file at `path` standard stream `stream`; false when it cannot be opened.
+bool redirect(int stream, const std::string& path, int flags) {
+  if (path.empty()) {
+    return true;
+  }
+  const int descriptor = open(path.c_str(), flags);
+  return descriptor >= 0 && dup2(descriptor, stream) >= 0 && close(descriptor) == 0;
+}
+
 // In the child: a new session with the terminal as its controlling terminal and its standard
-// streams, then the program.
-[[noreturn]] void start_on_terminal(int master, int slave, char* const* arguments,
-                                    char* const* environment) {
+// streams, then the program. Nothing here allocates: the child of a threaded test may only make
+// async-signal-safe calls.
+[[noreturn]] void start_on_terminal(int master, int slave, const Launch& launch,
+                                    char* const* arguments, char* const* environment) {
   close(master);
   if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+    _exit(126);
+  }
+  if (launch.nonblocking && fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK) != 0) {
     _exit(126);
   }
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -79,7 +101,14 @@ void default_signal_handling() {
     }
   }
   close(slave);
-  default_signal_handling();
+  const rlimit no_core = {0, 0};
+  const rlimit file_size = {launch.file_size_limit, launch.file_size_limit};
+  if (!redirect(STDIN_FILENO, launch.input_file, O_RDONLY) ||
+      !redirect(STDOUT_FILENO, launch.output_file, O_WRONLY | O_APPEND) ||
+      setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
+    _exit(126);
+  }
+  set_signal_handling(launch.ignored_signals);
   execve(arguments[0], arguments, environment);
   _exit(127);
 }
@@ -92,7 +121,10 @@ std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadl
 }  // namespace
 
 Terminal::Terminal(const std::string& program, const Environment& environment,
-                   const termios& settings) {
+                   const termios& settings)
+    : Terminal(Launch{{program}, environment}, settings) {}
+
+Terminal::Terminal(const Launch& launch, const termios& settings) {
   termios initial = settings;
   winsize size = {};
   size.ws_row = 24;
@@ -100,8 +132,8 @@ Terminal::Terminal(const std::string& program, const Environment& environment,
   if (openpty(&master_, &slave_, nullptr, &initial, &size) != 0) {
     fail("openpty");
   }
-  std::vector<std::string> argument_strings = {program};
-  std::vector<std::string> environment_strings = changed_environment(environment);
+  std::vector<std::string> argument_strings = launch.command;
+  std::vector<std::string> environment_strings = changed_environment(launch.environment);
   const std::vector<char*> arguments = pointers_to(argument_strings);
   const std::vector<char*> environment_pointers = pointers_to(environment_strings);
   child_ = fork();
@@ -109,7 +141,7 @@ Terminal::Terminal(const std::string& program, const Environment& environment,
     fail("fork");
   }
   if (child_ == 0) {
-    start_on_terminal(master_, slave_, arguments.data(), environment_pointers.data());
+    start_on_terminal(master_, slave_, launch, arguments.data(), environment_pointers.data());
   }
 }
 
@@ -118,8 +150,15 @@ Terminal::~Terminal() {
     kill(child_, SIGKILL);
     reap(0);
   }
-  close(master_);
+  if (master_ >= 0) {
+    close(master_);
+  }
   close(slave_);
+}
+
+void Terminal::hang_up() {
+  close(master_);
+  master_ = -1;
 }
 
 void Terminal::type(std::string_view keys) {
@@ -184,6 +223,11 @@ Ending Terminal::wait_for_exit() {
 }
 
 bool Terminal::read_arrivals(std::chrono::milliseconds period) {
+  if (master_ < 0) {
+    // Hung up: nothing more can arrive.
+    poll(nullptr, 0, static_cast<int>(period.count()));
+    return !reap(WNOHANG);
+  }
   pollfd watched = {master_, POLLIN, 0};
   const int ready = poll(&watched, 1, static_cast<int>(period.count()));
   if (ready < 0 && errno != EINTR) {

@@ -3,12 +3,15 @@
 // side and reads what arrives on the screen.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "process.h"
 
@@ -24,11 +27,27 @@ struct Ending {
   int signal = 0;        // the signal that ended the program, or 0
 };
 
+// How the program is started on the terminal, beyond the command.
+struct Launch {
+  Launch(std::vector<std::string> command_words, Environment changes = {})
+      : command(std::move(command_words)), environment(std::move(changes)) {}
+
+  std::vector<std::string> command;  // the program and its arguments
+  // Added to the test's environment; an entry without "=" removes that variable.
+  Environment environment;
+  std::vector<int> ignored_signals;  // ignored from the start, as nohup or a shell may leave them
+  std::string input_file;            // standard input from this file instead of the terminal
+  std::string output_file;           // standard output appended to this file instead
+  rlim_t file_size_limit = RLIM_INFINITY;  // the largest file the program may write
+  bool nonblocking = false;  // the terminal left in O_NONBLOCK, as another program may leave it
+};
+
 class Terminal {
  public:
   // Starts `program` with `environment` added to the test's own, on a new terminal with
   // `settings`.
   Terminal(const std::string& program, const Environment& environment, const termios& settings);
+  Terminal(const Launch& launch, const termios& settings);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -60,6 +79,9 @@ class Terminal {
   }
 
   void send_signal(int signal);
+
+  // Closes the terminal's other side, as a terminal window that is closed does.
+  void hang_up();
 
   // Waits for the program to end, reading what it still writes.
   Ending wait_for_exit();
