@@ -1,0 +1,69 @@
+// quadratic.exe on a console: wine gives a program started from a terminal a console, which it
+// shows on the terminal in the terminal's codeset. Whatever the locale, the Russian texts must
+// arrive readable, because they are written to the console as UTF-16 rather than as bytes of a
+// code page. QUADRATIC_COMMAND names the command (wine and the exe, each by its full path);
+// scripts/test-windows runs this.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "process.h"
+#include "terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::Terminal;
+
+::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
+  if (terminal.wait_for(text)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "waited for " << ::testing::PrintToString(text)
+                                       << "; arrived after the last text waited for: "
+                                       << ::testing::PrintToString(terminal.unmatched());
+}
+
+class WindowsConsole : public ::testing::TestWithParam<const char*> {};
+
+// The console redraws lines with escape sequences of its own, and drops the blanks at their
+// ends, so each line is looked for as far as its last letter.
+TEST_P(WindowsConsole, ShowsRussianUnderTheLocale) {
+  const auto command = testing_support::program_command("");
+  ASSERT_FALSE(command.front().empty()) << "QUADRATIC_COMMAND names the program under wine";
+  Terminal terminal(testing_support::Launch(command, {std::string("LC_ALL=") + GetParam()}),
+                    testing_support::fresh_terminal_settings());
+  ASSERT_TRUE(arrives(terminal, "Вас приветствует программа по расчёту квадратных уровнений."));
+  ASSERT_TRUE(arrives(terminal, "Решение через дискриминант"));
+  // The command processor's pause, whose prompt is wine's own: the key comes once it waits.
+  terminal.stays_quiet(1500ms);
+  terminal.type("x");
+  for (const char* line :
+       {"Выберите режим", " 0.Закрыть программу", " 1.Только ответ", " 2.Ответ с решением"}) {
+    ASSERT_TRUE(arrives(terminal, line));
+  }
+  terminal.type("2\r");
+  ASSERT_TRUE(arrives(terminal, "Ответ с решением"));
+  ASSERT_TRUE(arrives(terminal, "Старший коэффициент `a`  Коэффициент при X `b`  Свободный член"));
+  ASSERT_TRUE(arrives(terminal, "a="));
+  terminal.type("1 -3 2\r");
+  for (const char* line :
+       {"D= 1", "x1=(3+корень:1)/(2*1)", "Корень дискриминанта равен: 1", "x1=4/2", "x1=2",
+        "--------------------", "x2=(3-корень:1)/(2*1)", "Ответ:  x1= 2", "        x2= 1"}) {
+    ASSERT_TRUE(arrives(terminal, line));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowsConsole,
+                         ::testing::Values("ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"),
+                         [](const auto& test) {
+                           std::string name = test.param;
+                           for (char& c : name) {
+                             if (c == '.' || c == '-') {
+                               c = '_';
+                             }
+                           }
+                           return name;
+                         });
+
+}  // namespace
