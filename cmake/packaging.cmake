@@ -10,7 +10,7 @@ if(WIN32)
   # the line ends of the checkout that built it.
   configure_file(${packaging_dir}/windows/README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY
     NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 else()
   # Manual pages and the changelog go out compressed, as Debian ships them: -9 for the smallest
   # file, -n so that no name or time stamp makes two builds of one source differ.

@@ -42,7 +42,7 @@ void read_integer(std::int32_t& target);
 // Shows a prompt and waits for one key press when a person is at the keyboard.
 void pause_step();
 
-// Clears the screen; in a transcript it leaves a form feed.
+// Clears the screen when a person reads it and can press a key; otherwise it leaves a form feed.
 void clear_step();
 
 void wait(std::chrono::milliseconds duration);
