@@ -9,6 +9,7 @@
 #include <clocale>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -598,3 +599,28 @@ TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Shells, JobControl, ::testing::ValuesIn(shells),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// With the output going to a file, the keyboard still sends UTF-8: a Cyrillic letter pressed at
+// the pause is taken whole, so the menu reads the choice typed after it rather than half a
+// letter, which would read as 0 and close the program.
+TEST_F(TerminalTest, KeyAtThePauseIsTakenWholeWhenTheOutputIsAFile) {
+  testing_support::TemporaryFile output;
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.output_file = output.path;
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
+  terminal.type("\xd0\xb6");
+  ASSERT_TRUE(terminal.wait_for_settings(
+      [&](const termios& settings) { return describe(settings) == describe(before); }));
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, "1\r\n")) << "the echo of the typed choice";
+  EXPECT_TRUE(terminal.stays_quiet(500ms));
+  EXPECT_FALSE(terminal.program_ended()) << "the menu read what was left of the key";
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  std::ifstream written(output.path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), {});
+  EXPECT_NE(
+      text.find(testing_support::utf8_to_cp1251(replaced(answer_only_title, "\r\n", "\n") + "a= ")),
+      std::string::npos);
+}

@@ -55,11 +55,13 @@ bool output_is_screen() {
   return terminal;
 }
 
-// Whether what is written goes through the screen's conversion, and whether a key typed there
-// may send a character of several UTF-8 bytes; both are settled by the first locale step.
+// Whether what is written goes through the screen's conversion, and whether a key typed at the
+// keyboard may send a character of several UTF-8 bytes; both are settled by the first locale
+// step. Where nothing says otherwise (the output is a pipe), keys are taken to be UTF-8, as
+// nearly every terminal sends them.
 struct ScreenCodeset {
   bool converts = false;
-  bool utf8 = false;
+  bool utf8 = true;
 };
 
 ScreenCodeset screen;
@@ -202,7 +204,9 @@ void choose_screen_codeset() {
   const bool locale_shows_russian = platform::open_screen_conversion(platform::locale_codeset()) &&
                                     platform::screen_shows(russian_letters);
   screen.converts = locale_shows_russian || platform::open_screen_conversion("UTF-8");
-  screen.utf8 = screen.converts && screen_codeset_is_utf8();
+  if (screen.converts) {
+    screen.utf8 = screen_codeset_is_utf8();
+  }
 }
 
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
