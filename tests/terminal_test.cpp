@@ -597,6 +597,24 @@ TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
   EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
 }
 
+// Started in the background, the program stops when its pause first reads the terminal; once fg
+// brings it to the foreground, the pause takes one key as it does for a job started there.
+TEST_P(JobControl, StartedInTheBackgroundThenFgTakesOneKey) {
+  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  terminal_.type(std::string(QUADRATIC_PROGRAM) + " &\r");
+  ASSERT_TRUE(arrives(terminal_, pause_prompt));
+  terminal_.type("fg\r");
+  ASSERT_TRUE(terminal_.wait_for_settings(pause_waits))
+      << "after fg the pause waits in the terminal's usual modes: "
+      << describe(terminal_.settings());
+  terminal_.type("x");
+  ASSERT_TRUE(arrives(terminal_, menu)) << "one key, without Enter, ends the pause";
+  terminal_.type("0\r");
+  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  terminal_.type("exit\r");
+  EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, JobControl, ::testing::ValuesIn(shells),
                          [](const auto& test) { return std::string(test.param.name); });
 
