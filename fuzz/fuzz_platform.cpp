@@ -88,7 +88,10 @@ std::size_t convert_for_screen(std::string_view&, char*, std::size_t) {
   return 0;
 }
 
-bool screen_shows(std::string_view) { return false; }
+bool screen_shows(std::string_view) {
+  fuzz::check(false, "a pipe is not converted for a screen");
+  return false;
+}
 
 bool write_to_screen(const char*, std::size_t) {
   fuzz::check(false, "a pipe is not written as a screen");

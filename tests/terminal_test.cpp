@@ -16,9 +16,11 @@
 
 #include "process.h"
 #include "terminal.h"
+#include "terminal_assertions.h"
 
 namespace {
 
+using testing_support::arrives;
 using testing_support::describe;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
@@ -57,16 +59,6 @@ termios starting_settings() {
 
 bool pause_waits(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
-}
-
-::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
-  if (terminal.wait_for(text)) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "waited for " << ::testing::PrintToString(text) << "; what arrived after the last "
-         << "text waited for: " << ::testing::PrintToString(terminal.unmatched())
-         << (terminal.program_ended() ? "; the program has ended" : "");
 }
 
 // Waits until the pause is on the screen and the program has switched the terminal to wait for
@@ -561,6 +553,23 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
     return prompt;
   }
 
+  // fg, then one key at the pause, without Enter, and the menu's 0: back at the shell's prompt.
+  ::testing::AssertionResult bring_to_the_foreground_and_close() {
+    terminal_.type("fg\r");
+    if (!terminal_.wait_for_settings(pause_waits)) {
+      return ::testing::AssertionFailure()
+             << "after fg the pause waits in the terminal's usual modes: "
+             << describe(terminal_.settings());
+    }
+    terminal_.type("x");
+    ::testing::AssertionResult menu_shown = arrives(terminal_, menu);
+    if (!menu_shown) {
+      return menu_shown << "; one key, without Enter, ends the pause";
+    }
+    terminal_.type("0\r");
+    return arrives(terminal_, shell_prompt);
+  }
+
   Terminal terminal_;
   termios at_shell_prompt_ = {};
 };
@@ -568,14 +577,7 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
 TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
-  terminal_.type("fg\r");
-  ASSERT_TRUE(terminal_.wait_for_settings(pause_waits))
-      << "after fg the pause waits in the terminal's usual modes: "
-      << describe(terminal_.settings());
-  terminal_.type("x");
-  ASSERT_TRUE(arrives(terminal_, menu)) << "one key, without Enter, ends the pause";
-  terminal_.type("0\r");
-  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  ASSERT_TRUE(bring_to_the_foreground_and_close());
   if (GetParam().shows_settings_of_stopped_jobs) {
     EXPECT_EQ(describe(terminal_.settings()), describe(at_shell_prompt_));
   }
@@ -603,14 +605,7 @@ TEST_P(JobControl, StartedInTheBackgroundThenFgTakesOneKey) {
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type(std::string(QUADRATIC_PROGRAM) + " &\r");
   ASSERT_TRUE(arrives(terminal_, pause_prompt));
-  terminal_.type("fg\r");
-  ASSERT_TRUE(terminal_.wait_for_settings(pause_waits))
-      << "after fg the pause waits in the terminal's usual modes: "
-      << describe(terminal_.settings());
-  terminal_.type("x");
-  ASSERT_TRUE(arrives(terminal_, menu)) << "one key, without Enter, ends the pause";
-  terminal_.type("0\r");
-  ASSERT_TRUE(arrives(terminal_, shell_prompt));
+  ASSERT_TRUE(bring_to_the_foreground_and_close());
   terminal_.type("exit\r");
   EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
 }

@@ -9,20 +9,13 @@
 
 #include "process.h"
 #include "terminal.h"
+#include "terminal_assertions.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::arrives;
 using testing_support::Terminal;
-
-::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
-  if (terminal.wait_for(text)) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure() << "waited for " << ::testing::PrintToString(text)
-                                       << "; arrived after the last text waited for: "
-                                       << ::testing::PrintToString(terminal.unmatched());
-}
 
 class WindowsConsole : public ::testing::TestWithParam<const char*> {};
 

@@ -187,19 +187,7 @@ void without_signals(Change change) {
 
 // Reads one byte of a key; false at the end of the input or on an error.
 bool read_key_byte(unsigned char& byte) {
-  for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
-    if (count >= 0) {
-      return count == 1;
-    }
-    if (errno == EINTR) {
-      continue;
-    }
-    if (!would_block()) {
-      return false;
-    }
-    wait_until_ready(STDIN_FILENO, POLLIN);
-  }
+  return read_some(reinterpret_cast<char*>(&byte), 1) == 1;
 }
 
 // The rest of a key's bytes arrive together with its first; a lone Esc is over after this long.
