@@ -47,7 +47,7 @@ bool open_screen_conversion(Screen& screen, const char* codeset) {
     iconv_close(conversion_of(screen));
     screen.conversion = nullptr;
   }
-  const iconv_t conversion = iconv_open(codeset, "CP1251");
+  iconv_t conversion = iconv_open(codeset, "CP1251");
   if (conversion != no_conversion) {
     screen.conversion = conversion;
   }
@@ -56,7 +56,7 @@ bool open_screen_conversion(Screen& screen, const char* codeset) {
 
 std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, char* out,
                                std::size_t capacity) {
-  const iconv_t conversion = conversion_of(screen);
+  iconv_t conversion = conversion_of(screen);
   char* next_out = out;
   std::size_t out_left = capacity;
   iconv(conversion, nullptr, nullptr, nullptr, nullptr);
@@ -77,7 +77,7 @@ std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, c
 }
 
 bool screen_shows(const Screen& screen, std::string_view cp1251) {
-  const iconv_t conversion = conversion_of(screen);
+  iconv_t conversion = conversion_of(screen);
   char converted[1024];
   char* next_in = const_cast<char*>(cp1251.data());
   std::size_t in_left = cp1251.size();
