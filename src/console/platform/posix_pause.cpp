@@ -64,8 +64,11 @@ bool ends_the_program(int signal) {
 
 constexpr int signal_count = NSIG;
 
-struct sigaction actions_before_pause[signal_count];
-bool guarded[signal_count];
+// The actions the pause found, for those signals it guards against while it waits.
+struct ActionsBeforePause {
+  struct sigaction actions[signal_count];
+  bool guarded[signal_count];
+};
 
 void set_action(int signal, void (*handler)(int)) {
   struct sigaction action = {};
@@ -116,23 +119,23 @@ void (*guard_for(int signal))(int) {
   return ends_the_program(signal) ? give_back_and_end : nullptr;
 }
 
-void guard_terminal_against_signals() {
+void guard_terminal_against_signals(ActionsBeforePause& before) {
   for (int signal = 1; signal < signal_count; ++signal) {
     void (*guard)(int) = guard_for(signal);
-    guarded[signal] = guard != nullptr &&
-                      sigaction(signal, nullptr, &actions_before_pause[signal]) == 0 &&
-                      // A signal the program was started ignoring (as under nohup) stays ignored.
-                      actions_before_pause[signal].sa_handler != SIG_IGN;
-    if (guarded[signal]) {
+    before.guarded[signal] =
+        guard != nullptr && sigaction(signal, nullptr, &before.actions[signal]) == 0 &&
+        // A signal the program was started ignoring (as under nohup) stays ignored.
+        before.actions[signal].sa_handler != SIG_IGN;
+    if (before.guarded[signal]) {
       set_action(signal, guard);
     }
   }
 }
 
-void restore_signal_actions() {
+void restore_signal_actions(const ActionsBeforePause& before) {
   for (int signal = 1; signal < signal_count; ++signal) {
-    if (guarded[signal]) {
-      sigaction(signal, &actions_before_pause[signal], nullptr);
+    if (before.guarded[signal]) {
+      sigaction(signal, &before.actions[signal], nullptr);
     }
   }
 }
@@ -207,7 +210,8 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   single_key_settings.c_cc[VMIN] = 1;
   single_key_settings.c_cc[VTIME] = 0;
-  guard_terminal_against_signals();
+  ActionsBeforePause before{};
+  guard_terminal_against_signals(before);
   without_signals([] {
     pausing = 1;
     enter_single_key_mode();
@@ -222,7 +226,7 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
     pausing = 0;
     give_back_settings();
   });
-  restore_signal_actions();
+  restore_signal_actions(before);
   return shown && write_all("\n", 1);
 }
 
