@@ -41,7 +41,6 @@ void start_run(const std::uint8_t* input, std::size_t size) {
   ended = false;
   written = 0;
   last_written = '\0';
-  restart_console();
 }
 
 bool input_ended() { return ended; }
@@ -56,6 +55,15 @@ bool input_is_terminal() { return false; }
 
 bool output_is_terminal() { return false; }
 
+long read_some(char* buffer, std::size_t size) {
+  fuzz::check(!ended, "once the input has ended, it is not read again");
+  const std::size_t count = std::min({size, piece_size(), input_size - input_taken});
+  std::memcpy(buffer, input_bytes + input_taken, count);
+  input_taken += count;
+  ended = count == 0;
+  return static_cast<long>(count);
+}
+
 bool write_all(const char* bytes, std::size_t size) {
   if (size > 0) {
     written += size;
@@ -66,39 +74,18 @@ bool write_all(const char* bytes, std::size_t size) {
   return true;
 }
 
-long read_some(char* buffer, std::size_t size) {
-  fuzz::check(!ended, "once the input has ended, it is not read again");
-  const std::size_t count = std::min({size, piece_size(), input_size - input_taken});
-  std::memcpy(buffer, input_bytes + input_taken, count);
-  input_taken += count;
-  ended = count == 0;
-  return static_cast<long>(count);
-}
-
 // Nothing here is a screen or a keyboard, so the console never asks for these.
-const char* locale_codeset() { return "CP1251"; }
-
-bool open_screen_conversion(const char*) {
-  fuzz::check(false, "a pipe is not converted for a screen");
-  return false;
+Screen open_screen() {
+  fuzz::check(false, "a pipe is not shown as a screen");
+  return {};
 }
 
-std::size_t convert_for_screen(std::string_view&, char*, std::size_t) {
-  fuzz::check(false, "a pipe is not converted for a screen");
-  return 0;
-}
-
-bool screen_shows(std::string_view) {
-  fuzz::check(false, "a pipe is not converted for a screen");
-  return false;
-}
-
-bool write_to_screen(const char*, std::size_t) {
+bool write_to_screen(const Screen&, std::string_view) {
   fuzz::check(false, "a pipe is not written as a screen");
   return false;
 }
 
-bool pause_at_keyboard(std::string_view, bool) {
+bool pause_at_keyboard(const Screen&, std::string_view) {
   fuzz::check(false, "a pipe has no keyboard to wait for");
   return false;
 }

@@ -1,4 +1,4 @@
-// The system side of the console for the whole-program fuzz target, in place of posix.cpp:
+// The system side of the console for the whole-program fuzz target, in place of the POSIX one:
 // standard input is the fuzz input, standard output is counted and dropped, and the ending of
 // the program is an exception that the target catches.
 #pragma once
@@ -15,9 +15,6 @@ struct ProgramEnded {
 
 // Makes `input` the whole standard input of the next run, with nothing written or read yet.
 void start_run(const std::uint8_t* input, std::size_t size);
-
-// Gives the console the state it has at the start of a process (console_restart.cpp).
-void restart_console();
 
 // Whether the run's reading of standard input has come to the end of it.
 bool input_ended();

@@ -6,6 +6,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_platform.h"
+#include "restart.h"
 
 // src/app/main.cpp, compiled with its main renamed so that libFuzzer's own main can drive it.
 int quadratic_main();
@@ -26,6 +27,7 @@ int run_program() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_platform::start_run(data, size);
+  console::restart();
   const int status = run_program();
   fuzz::check(status == 0, "the program ends with status 0");
   return 0;

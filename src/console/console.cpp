@@ -1,6 +1,7 @@
-// The console operations, and every decision of how they meet a person or a script: whether a
-// key can be pressed, whether the output is a screen, which codeset the screen takes, and what
-// the pause and the clearing do in each case. The system's own part is in platform.h.
+// The console operations, and every decision of how they meet a person or a script, the same on
+// every system: whether a key can be pressed, whether the output is a screen or gets the bytes
+// as they are, when output is written, and what the pause and the clearing do in each case. How
+// a screen shows the texts, and the rest of the system's own part, is in platform.h.
 #include "console.h"
 
 #include <algorithm>
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "notation.h"
 #include "platform.h"
 #include "reading.h"
+#include "restart.h"
 
 namespace console {
 
@@ -36,35 +39,43 @@ struct InputBuffer {
   bool ended = false;
 };
 
-// Everything the console keeps between operations, in one place.
+// Whether standard input and standard output are terminals, asked of the system once.
+struct Terminals {
+  bool asked = false;
+  bool input = false;
+  bool output = false;
+};
+
+// Everything the console keeps between operations, in one place; a process starts with it as
+// it is made here.
 struct Streams {
   OutputBuffer output;
   InputBuffer input;
+  Terminals terminals;
+  // The locale is set once: the environment, and so the locale it names, is the same at every
+  // later step, and setting it again would only cost time, much of it at every restart of a mode.
+  bool locale_set = false;
+  // Whether what is written goes to the screen as it shows the texts, settled by the locale step.
+  bool on_screen = false;
+  platform::Screen screen;
 };
 
 Streams streams;
 
+const Terminals& terminals() {
+  Terminals& terminals = streams.terminals;
+  if (!terminals.asked) {
+    terminals.input = platform::input_is_terminal();
+    terminals.output = platform::output_is_terminal();
+    terminals.asked = true;
+  }
+  return terminals;
+}
+
 // A person can press a key only where standard input is a terminal.
-bool key_can_be_pressed() {
-  static const bool terminal = platform::input_is_terminal();
-  return terminal;
-}
+bool key_can_be_pressed() { return terminals().input; }
 
-bool output_is_screen() {
-  static const bool terminal = platform::output_is_terminal();
-  return terminal;
-}
-
-// Whether what is written goes through the screen's conversion, and whether a key typed at the
-// keyboard may send a character of several UTF-8 bytes; both are settled by the first locale
-// step. Where nothing says otherwise (the output is a pipe), keys are taken to be UTF-8, as
-// nearly every terminal sends them.
-struct ScreenCodeset {
-  bool converts = false;
-  bool utf8 = true;
-};
-
-ScreenCodeset screen;
+bool output_is_screen() { return terminals().output; }
 
 [[noreturn]] void stream_failed(const char* what) {
   std::fprintf(stderr, "quadratic: cannot %s: %s\n", what, std::strerror(errno));
@@ -75,20 +86,9 @@ ScreenCodeset screen;
 
 [[noreturn]] void input_failed() { stream_failed("read standard input"); }
 
-bool write_for_screen(std::string_view cp1251) {
-  char converted[4 * 4096];
-  while (!cp1251.empty()) {
-    const std::size_t size = platform::convert_for_screen(cp1251, converted, sizeof converted);
-    if (!platform::write_to_screen(converted, size)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool write_out(std::string_view cp1251) {
-  if (screen.converts) {
-    return write_for_screen(cp1251);
+  if (streams.on_screen) {
+    return platform::write_to_screen(streams.screen, cp1251);
   }
   return platform::write_all(cp1251.data(), cp1251.size());
 }
@@ -104,7 +104,8 @@ void flush() {
   output.size = 0;
 }
 
-void append(std::string_view bytes) {
+// What does not fit in the buffer as it is: it is filled, written, and filled again.
+[[gnu::noinline]] void append_in_pieces(std::string_view bytes) {
   OutputBuffer& output = streams.output;
   while (!bytes.empty()) {
     if (output.size == buffer_size) {
@@ -115,6 +116,18 @@ void append(std::string_view bytes) {
     output.size += count;
     bytes.remove_prefix(count);
   }
+}
+
+// Nearly everything written is a short text or number that fits in what is left of the buffer,
+// so that is one copy; a full buffer is written only once more is to be added.
+inline void append(std::string_view bytes) {
+  OutputBuffer& output = streams.output;
+  if (bytes.size() <= buffer_size - output.size) {
+    std::memcpy(output.bytes + output.size, bytes.data(), bytes.size());
+    output.size += bytes.size();
+    return;
+  }
+  append_in_pieces(bytes);
 }
 
 // The characters of standard input, for the readings.
@@ -181,57 +194,25 @@ void read(Target& target) {
   }
 }
 
-// Every letter the texts use: a codeset that has all of them shows every text.
-constexpr std::string_view russian_letters =
-    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp1251;
-
-bool screen_codeset_is_utf8() {
-  constexpr std::string_view zhe = "ж"_cp1251;
-  std::string_view letter = zhe;
-  char converted[8];
-  const std::size_t size = platform::convert_for_screen(letter, converted, sizeof converted);
-  return std::string_view(converted, size) == "\xd0\xb6";
-}
-
-// A screen shows the texts in the locale's codeset when that codeset has their letters, and in
-// UTF-8 otherwise (the ASCII of the C locale, a locale that could not be loaded, a codeset
-// without Cyrillic): nearly every terminal emulator takes UTF-8, and none shows Windows-1251
-// bytes as Russian unless its codeset is Windows-1251.
-void choose_screen_codeset() {
-  if (!output_is_screen()) {
-    return;
-  }
-  const bool locale_shows_russian = platform::open_screen_conversion(platform::locale_codeset()) &&
-                                    platform::screen_shows(russian_letters);
-  screen.converts = locale_shows_russian || platform::open_screen_conversion("UTF-8");
-  if (screen.converts) {
-    screen.utf8 = screen_codeset_is_utf8();
-  }
-}
-
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
-
-// The prompt as the bytes that go to standard output.
-std::size_t shown_form(std::string_view cp1251, char* out, std::size_t capacity) {
-  if (!screen.converts) {
-    const std::size_t size = std::min(cp1251.size(), capacity);
-    std::memcpy(out, cp1251.data(), size);
-    return size;
-  }
-  return platform::convert_for_screen(cp1251, out, capacity);
-}
 
 }  // namespace
 
 void locale_step() {
-  // The environment, and so the locale it names, is the same at every later step; setting it
-  // again would only cost time, much of it at every restart of a mode.
-  static const bool locale_set = [] {
-    std::setlocale(LC_ALL, "");
-    choose_screen_codeset();
-    return true;
-  }();
-  static_cast<void>(locale_set);
+  if (streams.locale_set) {
+    return;
+  }
+  streams.locale_set = true;
+  std::setlocale(LC_ALL, "");
+  if (output_is_screen()) {
+    streams.screen = platform::open_screen();
+    streams.on_screen = true;
+  }
+}
+
+void restart() {
+  std::destroy_at(&streams);
+  std::construct_at(&streams);
 }
 
 void write_text(std::string_view cp1251) { append(cp1251); }
@@ -275,9 +256,8 @@ void pause_step() {
     return;
   }
   flush();
-  char prompt[4 * 64];
-  const std::size_t size = shown_form(pause_prompt(), prompt, sizeof prompt);
-  if (!platform::pause_at_keyboard({prompt, size}, screen.utf8)) {
+  // Where the output is no screen, a screen made by default writes the prompt as a pipe gets it.
+  if (!platform::pause_at_keyboard(streams.screen, pause_prompt())) {
     output_failed();
   }
 }

@@ -1,7 +1,7 @@
-// The console's primitives on Windows. The command processor pauses and clears a console. On a
-// console the texts go out as UTF-16 through WriteConsoleW, so that Russian shows whatever the
-// console's code page and the user's locale; to a pipe or a file they go as Windows-1251 bytes.
-// Standard output stays in text mode, so every line end reaches a pipe or file as CR LF.
+// The console's side of the system on Windows. The command processor pauses and clears a console.
+// On a console the texts go out as UTF-16 through WriteConsoleW, so that Russian shows whatever
+// the console's code page and the user's locale; to a pipe or a file they go as Windows-1251
+// bytes. Standard output stays in text mode, so every line end reaches a pipe or file as CR LF.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <io.h>
@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform.h"
 
@@ -46,11 +45,6 @@ std::array<wchar_t, 256> utf16_of_cp1251() {
   return table;
 }
 
-void put_unit(wchar_t unit, char*& out) {
-  std::memcpy(out, &unit, sizeof unit);
-  out += sizeof unit;
-}
-
 // The command processor's output must follow what the program has written so far, which the
 // console has flushed by now. A command that cannot run leaves the screen as it is.
 void run_command(const char* command) { static_cast<void>(std::system(command)); }
@@ -81,36 +75,24 @@ long read_some(char* buffer, std::size_t size) {
   return count < 0 ? -1 : count;
 }
 
-// The console takes UTF-16, which has every letter, whatever its code page.
-const char* locale_codeset() { return "UTF-16LE"; }
+// The console takes UTF-16, which has every letter, whatever its code page and the locale.
+Screen open_screen() { return {}; }
 
-bool open_screen_conversion(const char* codeset) { return std::strcmp(codeset, "UTF-16LE") == 0; }
-
-std::size_t convert_for_screen(std::string_view& cp1251, char* out, std::size_t capacity) {
+bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
   static const std::array<wchar_t, 256> utf16 = utf16_of_cp1251();
-  char* next = out;
-  // Room for CR LF, the most one byte becomes.
-  while (!cp1251.empty() &&
-         static_cast<std::size_t>(next - out) + 2 * sizeof(wchar_t) <= capacity) {
-    const auto byte = static_cast<unsigned char>(cp1251.front());
-    if (byte == '\n') {
-      put_unit(L'\r', next);
-    }
-    put_unit(utf16[byte], next);
-    cp1251.remove_prefix(1);
-  }
-  return static_cast<std::size_t>(next - out);
-}
-
-bool screen_shows(std::string_view) { return true; }
-
-bool write_to_screen(const char* converted, std::size_t size) {
   HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
   wchar_t units[2048];
-  while (size > 0) {
-    const std::size_t bytes = std::min(size, sizeof units);
-    std::memcpy(units, converted, bytes);
-    const DWORD count = static_cast<DWORD>(bytes / sizeof(wchar_t));
+  while (!cp1251.empty()) {
+    DWORD count = 0;
+    // Room for CR LF, the most one byte becomes.
+    while (!cp1251.empty() && count + 2 <= std::size(units)) {
+      const auto byte = static_cast<unsigned char>(cp1251.front());
+      if (byte == '\n') {
+        units[count++] = L'\r';
+      }
+      units[count++] = utf16[byte];
+      cp1251.remove_prefix(1);
+    }
     for (DWORD done = 0; done < count;) {
       DWORD written = 0;
       if (WriteConsoleW(console, units + done, count - done, &written, nullptr) == 0 ||
@@ -120,14 +102,12 @@ bool write_to_screen(const char* converted, std::size_t size) {
       }
       done += written;
     }
-    converted += bytes;
-    size -= bytes;
   }
   return true;
 }
 
 // The command processor's pause shows its own prompt, waits for one key and ends the line.
-bool pause_at_keyboard(std::string_view, bool) {
+bool pause_at_keyboard(const Screen& /*screen*/, std::string_view /*prompt*/) {
   run_command("pause");
   return true;
 }

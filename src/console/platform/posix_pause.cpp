@@ -1,55 +1,19 @@
-// The console's primitives on Linux and other POSIX systems. There is no command processor to
-// pause or clear here: the program waits for a key and erases the terminal itself. Whatever ends
-// the program during that wait, the terminal gets its settings back first.
-#include <iconv.h>
-#include <langinfo.h>
+// The pause at the keyboard on POSIX systems. There is no command processor to pause here: the
+// program puts the terminal in single-key mode and takes one key press itself. Whatever ends or
+// stops the program during that wait, the terminal gets its settings back first; the settings
+// and the flags below are all that the signal handlers reach.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <thread>
 
 #include "platform.h"
 
 namespace console::platform {
 
 namespace {
-
-bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
-
-// A standard stream that another program left non-blocking answers EAGAIN rather than waiting;
-// this waits instead, as a blocking stream would.
-void wait_until_ready(int descriptor, short events) {
-  pollfd watched = {descriptor, events, 0};
-  while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      if (would_block()) {
-        wait_until_ready(descriptor, POLLOUT);
-        continue;
-      }
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-iconv_t screen_conversion = reinterpret_cast<iconv_t>(-1);
-
-bool conversion_open() { return screen_conversion != reinterpret_cast<iconv_t>(-1); }
 
 // The terminal's settings as the pause found them, and those it waits for a key in. The signal
 // handlers read them, so they are set before any handler is in place.
@@ -100,8 +64,11 @@ bool ends_the_program(int signal) {
 
 constexpr int signal_count = NSIG;
 
-struct sigaction actions_before_pause[signal_count];
-bool guarded[signal_count];
+// The actions the pause found, for those signals it guards against while it waits.
+struct ActionsBeforePause {
+  struct sigaction actions[signal_count];
+  bool guarded[signal_count];
+};
 
 void set_action(int signal, void (*handler)(int)) {
   struct sigaction action = {};
@@ -152,23 +119,23 @@ void (*guard_for(int signal))(int) {
   return ends_the_program(signal) ? give_back_and_end : nullptr;
 }
 
-void guard_terminal_against_signals() {
+void guard_terminal_against_signals(ActionsBeforePause& before) {
   for (int signal = 1; signal < signal_count; ++signal) {
     void (*guard)(int) = guard_for(signal);
-    guarded[signal] = guard != nullptr &&
-                      sigaction(signal, nullptr, &actions_before_pause[signal]) == 0 &&
-                      // A signal the program was started ignoring (as under nohup) stays ignored.
-                      actions_before_pause[signal].sa_handler != SIG_IGN;
-    if (guarded[signal]) {
+    before.guarded[signal] =
+        guard != nullptr && sigaction(signal, nullptr, &before.actions[signal]) == 0 &&
+        // A signal the program was started ignoring (as under nohup) stays ignored.
+        before.actions[signal].sa_handler != SIG_IGN;
+    if (before.guarded[signal]) {
       set_action(signal, guard);
     }
   }
 }
 
-void restore_signal_actions() {
+void restore_signal_actions(const ActionsBeforePause& before) {
   for (int signal = 1; signal < signal_count; ++signal) {
-    if (guarded[signal]) {
-      sigaction(signal, &actions_before_pause[signal], nullptr);
+    if (before.guarded[signal]) {
+      sigaction(signal, &before.actions[signal], nullptr);
     }
   }
 }
@@ -235,116 +202,32 @@ void take_one_key(bool keys_in_utf8) {
 
 }  // namespace
 
-bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
-
-bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
-
-bool write_all(const char* bytes, std::size_t size) {
-  return write_all_to(STDOUT_FILENO, bytes, size);
-}
-
-long read_some(char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, buffer, size);
-    if (count >= 0) {
-      return count;
-    }
-    if (errno == EINTR) {
-      continue;
-    }
-    if (would_block()) {
-      wait_until_ready(STDIN_FILENO, POLLIN);
-      continue;
-    }
-    // A terminal that hung up ends the input as Ctrl+D does.
-    if (errno == EIO && isatty(STDIN_FILENO) == 1) {
-      return 0;
-    }
-    return -1;
-  }
-}
-
-const char* locale_codeset() { return nl_langinfo(CODESET); }
-
-bool open_screen_conversion(const char* codeset) {
-  if (conversion_open()) {
-    iconv_close(screen_conversion);
-  }
-  screen_conversion = iconv_open(codeset, "CP1251");
-  return conversion_open();
-}
-
-std::size_t convert_for_screen(std::string_view& cp1251, char* out, std::size_t capacity) {
-  char* next_out = out;
-  std::size_t out_left = capacity;
-  iconv(screen_conversion, nullptr, nullptr, nullptr, nullptr);
-  while (!cp1251.empty()) {
-    char* next_in = const_cast<char*>(cp1251.data());
-    std::size_t in_left = cp1251.size();
-    const std::size_t result = iconv(screen_conversion, &next_in, &in_left, &next_out, &out_left);
-    cp1251 = cp1251.substr(cp1251.size() - in_left);
-    if (result != static_cast<std::size_t>(-1) || errno != EILSEQ || out_left == 0) {
-      break;
-    }
-    // A character the codeset lacks: the rest of the text still goes out.
-    *next_out++ = '?';
-    --out_left;
-    cp1251.remove_prefix(1);
-  }
-  return static_cast<std::size_t>(next_out - out);
-}
-
-bool screen_shows(std::string_view cp1251) {
-  char converted[1024];
-  char* next_in = const_cast<char*>(cp1251.data());
-  std::size_t in_left = cp1251.size();
-  char* next_out = converted;
-  std::size_t out_left = sizeof converted;
-  iconv(screen_conversion, nullptr, nullptr, nullptr, nullptr);
-  return iconv(screen_conversion, &next_in, &in_left, &next_out, &out_left) !=
-             static_cast<std::size_t>(-1) &&
-         in_left == 0;
-}
-
-bool write_to_screen(const char* converted, std::size_t size) {
-  return write_all_to(STDOUT_FILENO, converted, size);
-}
-
-bool pause_at_keyboard(std::string_view prompt, bool keys_in_utf8) {
+bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   if (tcgetattr(STDIN_FILENO, &settings_before_pause) != 0) {
-    return write_all(prompt.data(), prompt.size()) && write_all("\n", 1);
+    return write_to_screen(screen, prompt) && write_all("\n", 1);
   }
   single_key_settings = settings_before_pause;
   single_key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   single_key_settings.c_cc[VMIN] = 1;
   single_key_settings.c_cc[VTIME] = 0;
-  guard_terminal_against_signals();
+  ActionsBeforePause before{};
+  guard_terminal_against_signals(before);
   without_signals([] {
     pausing = 1;
     enter_single_key_mode();
   });
   // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
   // appears stays off the screen.
-  const bool shown = write_all(prompt.data(), prompt.size());
+  const bool shown = write_to_screen(screen, prompt);
   if (shown) {
-    take_one_key(keys_in_utf8);
+    take_one_key(screen.keys_in_utf8);
   }
   without_signals([] {
     pausing = 0;
     give_back_settings();
   });
-  restore_signal_actions();
+  restore_signal_actions(before);
   return shown && write_all("\n", 1);
 }
-
-bool erase_screen() {
-  // Home the cursor, clear the screen and its scrollback.
-  constexpr std::string_view erase = "\x1b[H\x1b[2J\x1b[3J";
-  return write_all(erase.data(), erase.size());
-}
-
-void sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
-
-void end_process(int status) { std::exit(status); }
 
 }  // namespace console::platform

@@ -1,0 +1,58 @@
+// What the console needs of the system, at the level of a screen and a keyboard: one
+// implementation for POSIX systems (posix_*.cpp), one for Windows (windows.cpp), and one for the
+// in-process fuzz target. These know nothing of the console's buffers or of when each of them is
+// used; console.cpp makes every such decision, the same on every system.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string_view>
+
+namespace console::platform {
+
+// Whether standard input is a terminal (a console on Windows), where a person presses keys.
+bool input_is_terminal();
+
+// Whether standard output is a terminal (a console on Windows), where a person reads.
+bool output_is_terminal();
+
+// Reads what standard input has ready, waiting for at least one byte. Returns the count of bytes
+// read; 0 when the input has ended; -1, with errno set, when it cannot be read.
+long read_some(char* buffer, std::size_t size);
+
+// Writes all the bytes to standard output as they are; false, with errno set, when that cannot
+// be done.
+bool write_all(const char* bytes, std::size_t size);
+
+// How a screen shows the program's Windows-1251 texts, chosen once the locale is set. The console
+// keeps it from then on; only the platform looks inside. One made by default shows the bytes as
+// they are, as a pipe gets them, and takes a key of several bytes to be UTF-8.
+struct Screen {
+  void* conversion = nullptr;
+  bool keys_in_utf8 = true;
+};
+
+// Chooses how the screen shows text under the locale now set.
+Screen open_screen();
+
+// Writes Windows-1251 text to the screen as `screen` shows it; a character the screen cannot
+// show becomes a "?", and the rest of the text still goes out. False, with errno set, on failure.
+bool write_to_screen(const Screen& screen, std::string_view cp1251);
+
+// The pause at the keyboard: shows the Windows-1251 `prompt` on `screen` once typing no longer
+// echoes, takes the bytes of one key press, gives the terminal its settings back and ends the
+// line. Where the command processor has a pause of its own (Windows), that runs instead and shows
+// its own prompt, which says the same in the user's language. False, with errno set, when the
+// prompt could not be written; the terminal has its settings back by then.
+bool pause_at_keyboard(const Screen& screen, std::string_view prompt);
+
+// Erases the screen and moves the cursor to its top left corner; false, with errno set, when
+// that cannot be written.
+bool erase_screen();
+
+void sleep(std::chrono::milliseconds duration);
+
+// Ends the process with `status`.
+[[noreturn]] void end_process(int status);
+
+}  // namespace console::platform

@@ -1,0 +1,76 @@
+// The standard streams and the process on POSIX systems: reads and writes that go on through
+// interruptions and through streams another program left non-blocking, the waits, and the end.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "platform.h"
+
+namespace console::platform {
+
+namespace {
+
+bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
+
+// A standard stream that another program left non-blocking answers EAGAIN rather than waiting;
+// this waits instead, as a blocking stream would.
+void wait_until_ready(int descriptor, short events) {
+  pollfd watched = {descriptor, events, 0};
+  while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+long read_some(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t count = ::read(STDIN_FILENO, buffer, size);
+    if (count >= 0) {
+      return count;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    if (would_block()) {
+      wait_until_ready(STDIN_FILENO, POLLIN);
+      continue;
+    }
+    // A terminal that hung up ends the input as Ctrl+D does.
+    if (errno == EIO && isatty(STDIN_FILENO) == 1) {
+      return 0;
+    }
+    return -1;
+  }
+}
+
+bool write_all(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (would_block()) {
+        wait_until_ready(STDOUT_FILENO, POLLOUT);
+        continue;
+      }
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+void end_process(int status) { std::exit(status); }
+
+}  // namespace console::platform
