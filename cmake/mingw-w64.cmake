@@ -18,5 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained quadratic.exe: libgcc, libstdc++ and winpthread are linked in, so it runs
-# without the compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# without the compiler's DLLs beside it. The time stamp in the PE header is not the time of the
+# link, so that two builds of one source give the same exe: the linker writes SOURCE_DATE_EPOCH
+# there when it is set (scripts/package sets it), and 0 otherwise.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")

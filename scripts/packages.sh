@@ -1,4 +1,5 @@
-# Sourced by the build scripts: makes sure Debian packages are installed.
+# Sourced by the build scripts: makes sure Debian packages are installed, and reads the project's
+# version.
 
 # need_packages PACKAGE...: installs those that are missing when run as root; otherwise names
 # them and stops.
@@ -16,6 +17,22 @@ need_packages() {
     exit 1
   fi
   echo "Installing ${missing[*]}" >&2
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  # Another apt or dpkg may be running (an unattended upgrade, a parallel build): wait for its
+  # lock for up to ten minutes rather than fail at once.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  apt-get "${wait_for_lock[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}" >&2
+}
+
+# project_version BUILD_DIR: the version in CMakeLists.txt's project(), as CMake recorded it when
+# it configured BUILD_DIR. The one place the version is written is project().
+project_version() {
+  local version
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
+  if [ -z "$version" ]; then
+    echo "$1/CMakeCache.txt names no CMAKE_PROJECT_VERSION; configure $1 first." >&2
+    return 1
+  fi
+  echo "$version"
 }
