@@ -6,7 +6,6 @@
 // every line typed outside the pause.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "process.h"
+#include "scoped_locale.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
 
@@ -22,6 +22,7 @@ namespace {
 
 using testing_support::arrives;
 using testing_support::describe;
+using testing_support::locale_exists;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
 
@@ -227,14 +228,6 @@ std::string expected_screen(const Session& session, const std::string& pipe_outp
     }
   }
   return ::testing::AssertionFailure() << "no such step";
-}
-
-// Without it the program would stay in the C locale and show other bytes for a reason that has
-// nothing to do with the program.
-bool locale_exists(const char* name) {
-  const bool exists = std::setlocale(LC_ALL, name) != nullptr;
-  std::setlocale(LC_ALL, "C");
-  return exists;
 }
 
 class TypedSession : public TerminalTest, public ::testing::WithParamInterface<Session> {};
