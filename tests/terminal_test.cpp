@@ -4,6 +4,8 @@
 //
 // The terminal keeps its usual settings, so what arrives has "\r\n" line ends and the echo of
 // every line typed outside the pause.
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -426,7 +428,7 @@ TEST_F(TerminalTest, InputFromAFileKeepsEveryAnswerOnTheScreen) {
   testing_support::TemporaryFile input;
   std::ofstream(input.path) << "1\n1 -3 2\n1 2 1\n";
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.input_file = input.path;
+  launch.input = testing_support::Stream::file(input.path, O_RDONLY);
   Terminal terminal(launch, before);
   const auto ending = terminal.wait_for_exit();
   EXPECT_EQ(ending.exit_status, 0);
@@ -445,7 +447,7 @@ TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
   testing_support::TemporaryFile output;
   const std::string banner_bytes = testing_support::utf8_to_cp1251(replaced(banner, "\r\n", "\n"));
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   launch.file_size_limit = banner_bytes.size() + 10;
   launch.ignored_signals = {SIGXFSZ};
   Terminal terminal(launch, before);
@@ -458,7 +460,8 @@ TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
 // A terminal another program left non-blocking still makes the pause and the readings wait.
 TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.nonblocking = true;
+  // The terminal's three streams share one open file.
+  launch.input.nonblocking = true;
   Terminal terminal(launch, before);
   ASSERT_TRUE(pause_is_waiting(terminal));
   EXPECT_TRUE(terminal.stays_quiet(300ms));
@@ -481,7 +484,7 @@ TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
 TEST_F(TerminalTest, HangUpEndsTheInput) {
   testing_support::TemporaryFile output;
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   launch.ignored_signals = {SIGHUP};
   Terminal terminal(launch, before);
   ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
@@ -612,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(Shells, JobControl, ::testing::ValuesIn(shells),
 TEST_F(TerminalTest, KeyAtThePauseIsTakenWholeWhenTheOutputIsAFile) {
   testing_support::TemporaryFile output;
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   Terminal terminal(launch, before);
   ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
   terminal.type("\xd0\xb6");
