@@ -549,6 +549,35 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
     return prompt;
   }
 
+  // The shell learns of a job's end only in its own time: it is asked with `jobs`, again each
+  // time its prompt is back, until what arrived tells of `report`.
+  ::testing::AssertionResult ask_jobs_until_reported(const std::string& report) {
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::arrival_deadline;
+    const auto prompts = [](std::string_view text) {
+      std::size_t count = 0;
+      for (auto at = text.find(shell_prompt); at != std::string_view::npos;
+           at = text.find(shell_prompt, at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    for (std::size_t asked = prompts(terminal_.unmatched()) + 1;; ++asked) {
+      terminal_.type("jobs\r");
+      if (!terminal_.wait_for_unmatched(
+              [&](std::string_view text) { return prompts(text) >= asked; })) {
+        return ::testing::AssertionFailure() << "the shell's prompt did not come back after jobs: "
+                                             << ::testing::PrintToString(terminal_.unmatched());
+      }
+      if (terminal_.unmatched().find(report) != std::string::npos) {
+        return ::testing::AssertionSuccess();
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure() << "jobs never reported " << report << ": "
+                                             << ::testing::PrintToString(terminal_.unmatched());
+      }
+    }
+  }
+
   // fg, then one key at the pause, without Enter, and the menu's 0: back at the shell's prompt.
   ::testing::AssertionResult bring_to_the_foreground_and_close() {
     terminal_.type("fg\r");
@@ -586,9 +615,8 @@ TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
 TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
-  // The shell learns of the job's end only in its own time; a generous sleep comes before the
-  // question.
-  terminal_.type(std::string(GetParam().kill_stopped_job) + "; sleep 2; jobs\r");
+  terminal_.type(std::string(GetParam().kill_stopped_job) + "\r");
+  ASSERT_TRUE(ask_jobs_until_reported("Terminated"));
   ASSERT_TRUE(arrives(terminal_, "Terminated"));
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type("exit\r");
