@@ -301,10 +301,8 @@ void Child::reap(int options) {
   do {
     reaped = wait4(pid_, &status, options, &usage);
   } while (reaped < 0 && errno == EINTR);
+  // Not ended yet, or not ours to wait for: no exception from here, where a destructor may be.
   if (reaped != pid_) {
-    if (reaped < 0) {
-      fail("wait4");
-    }
     return;
   }
   outcome_.ended = true;
