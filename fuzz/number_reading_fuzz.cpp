@@ -1,7 +1,6 @@
 // console::scan_number over arbitrary bytes: it takes exactly the longest prefix the rules
 // allow (white space, a sign, digits with at most one point, an exponent), and its value is
-// what strtod under the C locale (the one every program starts in, and this one never leaves)
-// makes of that prefix, rounded to float.
+// what strtod in the C locale makes of that prefix, rounded to float.
 #include <cstddef>
 #include <cstdint>
 

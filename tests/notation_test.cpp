@@ -2,6 +2,7 @@
 // printf's "%.6g" under the C locale (exponent widened to three digits) over a large sample.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "notation.h"
+#include "scoped_locale.h"
 
 namespace {
 
@@ -26,10 +28,13 @@ std::string written_integer(std::int32_t value) {
   return {text, console::format_integer(value, text)};
 }
 
-// printf's general notation, with the exponent reformatted to at least three digits.
+// printf's general notation, with the exponent reformatted to at least three digits. printf
+// has no variant that is given a locale: this thread alone takes the C locale for the call.
 std::string reference(float value) {
   char text[64];
+  const locale_t previous = uselocale(testing_support::c_locale());
   std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+  uselocale(previous);
   std::string result = text;
   const auto mark = result.find('e');
   if (mark == std::string::npos) {
@@ -165,8 +170,7 @@ void expect_matches_reference(const std::vector<float>& values,
   }
 }
 
-std::vector<std::string> references_under_c_locale(const std::vector<float>& values) {
-  std::setlocale(LC_ALL, "C");
+std::vector<std::string> references(const std::vector<float>& values) {
   std::vector<std::string> expected;
   expected.reserve(values.size());
   for (const float value : values) {
@@ -177,20 +181,19 @@ std::vector<std::string> references_under_c_locale(const std::vector<float>& val
 
 TEST(Notation, AgreesWithPrintfOverAMillionValues) {
   const std::vector<float> values = reference_sample();
-  expect_matches_reference(values, references_under_c_locale(values));
+  expect_matches_reference(values, references(values));
 }
 
 // The notation does not follow the locale: under one whose decimal point is "," the digits
 // are those printf gives under the C locale.
 TEST(Notation, SameUnderACommaLocale) {
   const std::vector<float> values = random_finite_values(100'000);
-  const std::vector<std::string> expected = references_under_c_locale(values);
-  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
-      << "the locale ru_RU.UTF-8 is needed for this test";
+  const std::vector<std::string> expected = references(values);
+  const testing_support::ScopedLocale comma_locale("ru_RU.UTF-8");
+  ASSERT_TRUE(comma_locale.set()) << "the locale ru_RU.UTF-8 is needed for this test";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   expect_matches_reference(values, expected);
   EXPECT_EQ(written(0.5f), "0.5");
-  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

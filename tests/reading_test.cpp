@@ -17,6 +17,7 @@
 #include "memory_source.h"
 #include "reading.h"
 #include "reference_reading.h"
+#include "scoped_locale.h"
 
 namespace {
 
@@ -340,7 +341,6 @@ void expect_random_strings_as_reference(unsigned seed, int count) {
 }
 
 TEST(ReadNumber, AgreesWithStrtodOnRandomStrings) {
-  std::setlocale(LC_ALL, "C");
   expect_random_strings_as_reference(20261220, 200'000);
 }
 
@@ -376,7 +376,6 @@ void expect_integer_as_reference(const std::string& text) {
 }
 
 TEST(ReadInteger, AgreesWithStrtollOnRandomStrings) {
-  std::setlocale(LC_ALL, "C");
   std::mt19937 random(20261221);
   for (int i = 0; i < 100'000; ++i) {
     expect_integer_as_reference(random_integer(random));
@@ -386,8 +385,8 @@ TEST(ReadInteger, AgreesWithStrtollOnRandomStrings) {
 
 // Under a locale whose decimal point is ",", the reading still takes "." and stops at ",".
 TEST(ReadNumber, SameUnderACommaLocale) {
-  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
-      << "the locale ru_RU.UTF-8 is needed for this test";
+  const testing_support::ScopedLocale comma_locale("ru_RU.UTF-8");
+  ASSERT_TRUE(comma_locale.set()) << "the locale ru_RU.UTF-8 is needed for this test";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const char* const inputs[] = {"2.5", "2,5", "-1e-3", "1.5e7", "0.1"};
   const float values[] = {2.5f, 2.0f, -0.001f, 1.5e7f, 0.1f};
@@ -397,7 +396,6 @@ TEST(ReadNumber, SameUnderACommaLocale) {
     EXPECT_EQ(console::scan_number(in, value), Reading::number) << inputs[i];
     EXPECT_EQ(bits(value), bits(values[i])) << inputs[i];
   }
-  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // its memory stays bounded however long it runs, and output it cannot write ends it at once
 // instead of letting it read on.
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +25,7 @@
 
 namespace {
 
+using testing_support::Outcome;
 using testing_support::TemporaryFile;
 
 // Where the child's standard output goes.
@@ -41,120 +40,70 @@ enum class Output {
 
 constexpr rlim_t file_limit_bytes = 4096;
 
-struct Outcome {
-  int exit_status = -1;  // the status passed to exit, or -1 when a signal ended the child
-  int signal = 0;
-  long peak_memory_kib = 0;
-  std::string error_output;
-  off_t input_taken = 0;  // how far the child read into its standard input
-};
-
-[[noreturn]] void fail_in_child() { _exit(127); }
-
-void connect_output_in_child(Output output, const int (&pipe_ends)[2], const std::string& file) {
-  if (output == Output::closed) {
-    close(STDOUT_FILENO);
-    return;
-  }
-  int descriptor = pipe_ends[1];
-  if (output == Output::null_device || output == Output::full_disk) {
-    descriptor = open(output == Output::full_disk ? "/dev/full" : "/dev/null", O_WRONLY);
-  } else if (output == Output::small_file_limit) {
-    descriptor = open(file.c_str(), O_WRONLY | O_TRUNC);
-    const rlimit limit = {file_limit_bytes, file_limit_bytes};
-    // Ignored, the signal of a file grown too far leaves a plain failing write, as on a full disk.
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
-      fail_in_child();
-    }
-  }
-  if (descriptor < 0 || dup2(descriptor, STDOUT_FILENO) < 0) {
-    fail_in_child();
-  }
-}
-
-// Reads everything from `descriptor` until its writers have closed it.
-std::string read_all(int descriptor) {
-  std::string text;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t count = read(descriptor, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return text;
-    }
-    text.append(chunk, static_cast<std::size_t>(count));
-  }
-}
-
-// Reads the first few kilobytes the child writes, so that it is some cycles into its run.
-void read_first_kilobytes(int descriptor) {
-  char chunk[1024];
-  for (std::size_t total = 0; total < 4 * sizeof chunk;) {
-    const ssize_t count = read(descriptor, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      return;
-    }
-    total += static_cast<std::size_t>(count);
+// Where the child's standard output goes, and the limits that come with it.
+void connect_output(Output output, const std::string& file, int reader_gone,
+                    testing_support::Launch& launch) {
+  using testing_support::Stream;
+  switch (output) {
+    case Output::null_device:
+      launch.output = Stream::file("/dev/null", O_WRONLY);
+      break;
+    case Output::full_disk:
+      launch.output = Stream::file("/dev/full", O_WRONLY);
+      break;
+    case Output::closed:
+      launch.output = Stream::none();
+      break;
+    case Output::small_file_limit:
+      launch.output = Stream::file(file, O_WRONLY | O_TRUNC);
+      launch.file_size_limit = file_limit_bytes;
+      // Ignored, the signal of a file grown too far leaves a plain failing write, as on a full
+      // disk.
+      launch.ignored_signals = {SIGXFSZ};
+      break;
+    case Output::pipe_closed_at_start:
+      launch.output = Stream::of(reader_gone);
+      break;
+    case Output::pipe_closed_after_first_kilobytes:
+      launch.output = Stream::pipe();
+      break;
   }
 }
 
 // Runs the program with its standard input read from `input_path`. The parent keeps the input
-// open, sharing its offset with the child, so that it can see how much the child read. Nothing
-// the child writes is kept by the test process: that keeps this process small, as its memory at
-// the fork counts in the child's peak.
-Outcome run_program(const std::string& input_path, Output output) {
+// open, sharing its offset with the child, so that `input_taken` tells how far the child read.
+// Nothing the child writes is kept by the test process, but the first kilobytes of a pipe it
+// closes: that keeps this process small, as its memory at the fork counts in the child's peak.
+Outcome run_program(const std::string& input_path, Output output, off_t* input_taken = nullptr) {
   const int input = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
-  int error_pipe[2];
-  int output_pipe[2];
-  if (input < 0 || pipe2(error_pipe, O_CLOEXEC) != 0 || pipe2(output_pipe, O_CLOEXEC) != 0) {
+  // For a pipe whose reader is closed before the child exists, so that no write of the child
+  // ever finds a reader.
+  int reader_gone[2] = {-1, -1};
+  if (input < 0 || (output == Output::pipe_closed_at_start && pipe2(reader_gone, O_CLOEXEC) != 0)) {
     ADD_FAILURE() << "cannot prepare the child: " << std::strerror(errno);
     return {};
   }
-  if (output == Output::pipe_closed_at_start) {
-    // Closed before the child exists, so that no write of the child ever finds a reader.
-    close(output_pipe[0]);
+  if (reader_gone[0] >= 0) {
+    close(reader_gone[0]);
   }
   TemporaryFile output_file;
-  const pid_t child = fork();
-  if (child < 0) {
-    ADD_FAILURE() << "cannot start the child: " << std::strerror(errno);
-    return {};
+  testing_support::Launch launch({QUADRATIC_PROGRAM});
+  launch.input = testing_support::Stream::of(input);
+  launch.error = testing_support::Stream::pipe();
+  connect_output(output, output_file.path, reader_gone[1], launch);
+  testing_support::Child child(launch);
+  if (reader_gone[1] >= 0) {
+    close(reader_gone[1]);
   }
-  if (child == 0) {
-    // Whatever the test runner ignores, the child starts as a command in a pipeline usually
-    // does: with the default action of SIGPIPE, which ends it.
-    signal(SIGPIPE, SIG_DFL);
-    if (dup2(input, STDIN_FILENO) < 0 || dup2(error_pipe[1], STDERR_FILENO) < 0) {
-      fail_in_child();
-    }
-    connect_output_in_child(output, output_pipe, output_file.path);
-    execl(QUADRATIC_PROGRAM, QUADRATIC_PROGRAM, static_cast<char*>(nullptr));
-    fail_in_child();
-  }
-  close(error_pipe[1]);
-  close(output_pipe[1]);
   if (output == Output::pipe_closed_after_first_kilobytes) {
-    read_first_kilobytes(output_pipe[0]);
+    // Some cycles into the run.
+    child.read_output(4096);
+    child.close_output();
   }
-  if (output != Output::pipe_closed_at_start) {
-    close(output_pipe[0]);
+  const Outcome outcome = child.finish();
+  if (input_taken != nullptr) {
+    *input_taken = lseek(input, 0, SEEK_CUR);
   }
-  Outcome outcome;
-  outcome.error_output = read_all(error_pipe[0]);
-  close(error_pipe[0]);
-  int status = 0;
-  rusage usage = {};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  outcome.peak_memory_kib = usage.ru_maxrss;
-  outcome.input_taken = lseek(input, 0, SEEK_CUR);
   close(input);
   return outcome;
 }
@@ -249,12 +198,13 @@ Outcome run_until_output_fails(const UnwritableCase& c) {
   if (::testing::Test::HasFatalFailure()) {
     return {};
   }
-  const Outcome outcome = run_program(input.path, c.output);
+  off_t input_taken = 0;
+  const Outcome outcome = run_program(input.path, c.output, &input_taken);
   if (c.fails_at_first_line) {
-    EXPECT_EQ(outcome.input_taken, 0);
+    EXPECT_EQ(input_taken, 0);
   } else {
-    EXPECT_GT(outcome.input_taken, 0);
-    EXPECT_LT(outcome.input_taken, many_cycles_size());
+    EXPECT_GT(input_taken, 0);
+    EXPECT_LT(input_taken, many_cycles_size());
   }
   return outcome;
 }

@@ -2,12 +2,12 @@
 // input ends the program, and numbers longer than any buffer.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "process.h"
+#include "scoped_locale.h"
 
 namespace {
 
@@ -43,9 +43,8 @@ TEST(Readings, ThroughStandardInput) {
 }
 
 TEST(Readings, SameUnderACommaLocale) {
-  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
+  ASSERT_TRUE(testing_support::locale_exists("ru_RU.UTF-8"))
       << "the locale ru_RU.UTF-8 is needed for this test";
-  std::setlocale(LC_ALL, "C");
   const auto finished =
       run_with_input({READING_ECHO, "number"}, "2,5 1.5\n3.25 1e-3\n", {"LC_ALL=ru_RU.UTF-8"});
   EXPECT_EQ(finished.output, "2\n0\n3.25\n0.001\n\n");

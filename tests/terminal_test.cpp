@@ -4,9 +4,10 @@
 //
 // The terminal keeps its usual settings, so what arrives has "\r\n" line ends and the echo of
 // every line typed outside the pause.
+#include <fcntl.h>
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "process.h"
+#include "scoped_locale.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 using testing_support::arrives;
 using testing_support::describe;
+using testing_support::locale_exists;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
 
@@ -229,14 +232,6 @@ std::string expected_screen(const Session& session, const std::string& pipe_outp
   return ::testing::AssertionFailure() << "no such step";
 }
 
-// Without it the program would stay in the C locale and show other bytes for a reason that has
-// nothing to do with the program.
-bool locale_exists(const char* name) {
-  const bool exists = std::setlocale(LC_ALL, name) != nullptr;
-  std::setlocale(LC_ALL, "C");
-  return exists;
-}
-
 class TypedSession : public TerminalTest, public ::testing::WithParamInterface<Session> {};
 
 TEST_P(TypedSession, ShowsWhatAPipeGets) {
@@ -433,7 +428,7 @@ TEST_F(TerminalTest, InputFromAFileKeepsEveryAnswerOnTheScreen) {
   testing_support::TemporaryFile input;
   std::ofstream(input.path) << "1\n1 -3 2\n1 2 1\n";
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.input_file = input.path;
+  launch.input = testing_support::Stream::file(input.path, O_RDONLY);
   Terminal terminal(launch, before);
   const auto ending = terminal.wait_for_exit();
   EXPECT_EQ(ending.exit_status, 0);
@@ -452,7 +447,7 @@ TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
   testing_support::TemporaryFile output;
   const std::string banner_bytes = testing_support::utf8_to_cp1251(replaced(banner, "\r\n", "\n"));
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   launch.file_size_limit = banner_bytes.size() + 10;
   launch.ignored_signals = {SIGXFSZ};
   Terminal terminal(launch, before);
@@ -465,7 +460,8 @@ TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
 // A terminal another program left non-blocking still makes the pause and the readings wait.
 TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.nonblocking = true;
+  // The terminal's three streams share one open file.
+  launch.input.nonblocking = true;
   Terminal terminal(launch, before);
   ASSERT_TRUE(pause_is_waiting(terminal));
   EXPECT_TRUE(terminal.stays_quiet(300ms));
@@ -488,7 +484,7 @@ TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
 TEST_F(TerminalTest, HangUpEndsTheInput) {
   testing_support::TemporaryFile output;
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   launch.ignored_signals = {SIGHUP};
   Terminal terminal(launch, before);
   ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
@@ -553,6 +549,35 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
     return prompt;
   }
 
+  // The shell learns of a job's end only in its own time: it is asked with `jobs`, again each
+  // time its prompt is back, until what arrived tells of `report`.
+  ::testing::AssertionResult ask_jobs_until_reported(const std::string& report) {
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::arrival_deadline;
+    const auto prompts = [](std::string_view text) {
+      std::size_t count = 0;
+      for (auto at = text.find(shell_prompt); at != std::string_view::npos;
+           at = text.find(shell_prompt, at + 1)) {
+        ++count;
+      }
+      return count;
+    };
+    for (std::size_t asked = prompts(terminal_.unmatched()) + 1;; ++asked) {
+      terminal_.type("jobs\r");
+      if (!terminal_.wait_for_unmatched(
+              [&](std::string_view text) { return prompts(text) >= asked; })) {
+        return ::testing::AssertionFailure() << "the shell's prompt did not come back after jobs: "
+                                             << ::testing::PrintToString(terminal_.unmatched());
+      }
+      if (terminal_.unmatched().find(report) != std::string::npos) {
+        return ::testing::AssertionSuccess();
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure() << "jobs never reported " << report << ": "
+                                             << ::testing::PrintToString(terminal_.unmatched());
+      }
+    }
+  }
+
   // fg, then one key at the pause, without Enter, and the menu's 0: back at the shell's prompt.
   ::testing::AssertionResult bring_to_the_foreground_and_close() {
     terminal_.type("fg\r");
@@ -590,9 +615,8 @@ TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
 TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
-  // The shell learns of the job's end only in its own time; a generous sleep comes before the
-  // question.
-  terminal_.type(std::string(GetParam().kill_stopped_job) + "; sleep 2; jobs\r");
+  terminal_.type(std::string(GetParam().kill_stopped_job) + "\r");
+  ASSERT_TRUE(ask_jobs_until_reported("Terminated"));
   ASSERT_TRUE(arrives(terminal_, "Terminated"));
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type("exit\r");
@@ -619,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(Shells, JobControl, ::testing::ValuesIn(shells),
 TEST_F(TerminalTest, KeyAtThePauseIsTakenWholeWhenTheOutputIsAFile) {
   testing_support::TemporaryFile output;
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
-  launch.output_file = output.path;
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
   Terminal terminal(launch, before);
   ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
   terminal.type("\xd0\xb6");

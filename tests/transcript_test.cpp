@@ -5,12 +5,12 @@
 // comparison; in them "␌" stands for the form feed that marks a clearing of the screen.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "process.h"
+#include "scoped_locale.h"
 
 namespace {
 
@@ -117,9 +117,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, ::testing::ValuesIn(cases),
 
 // Numbers are written and read the same way under a locale whose decimal point is ",".
 TEST(TranscriptUnderLocale, CommaDecimalPointChangesNothing) {
-  ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr)
+  ASSERT_TRUE(testing_support::locale_exists("ru_RU.UTF-8"))
       << "the locale ru_RU.UTF-8 is needed for this test";
-  std::setlocale(LC_ALL, "C");
   const auto finished = run_with_input(testing_support::program_command(QUADRATIC_PROGRAM),
                                        "2\n0.5 -3 4\n", {"LC_ALL=ru_RU.UTF-8"});
   EXPECT_EQ(finished.output, expected_output("worked_half_a"));

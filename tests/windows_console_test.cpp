@@ -1,8 +1,10 @@
 // quadratic.exe on a console: wine gives a program started from a terminal a console, which it
 // shows on the terminal in the terminal's codeset. Whatever the locale, the Russian texts must
 // arrive readable, because they are written to the console as UTF-16 rather than as bytes of a
-// code page. QUADRATIC_COMMAND names the command (wine and the exe, each by its full path);
-// scripts/test-windows runs this.
+// code page. QUADRATIC_COMMAND names the command (wine and the exe); scripts/test-windows runs
+// this.
+#include <termios.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +15,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::arrives;
 using testing_support::Terminal;
 
@@ -28,8 +29,12 @@ TEST_P(WindowsConsole, ShowsRussianUnderTheLocale) {
                     testing_support::fresh_terminal_settings());
   ASSERT_TRUE(arrives(terminal, "Вас приветствует программа по расчёту квадратных уровнений."));
   ASSERT_TRUE(arrives(terminal, "Решение через дискриминант"));
-  // The command processor's pause, whose prompt is wine's own: the key comes once it waits.
-  terminal.stays_quiet(1500ms);
+  // The command processor's pause, whose prompt is wine's own: the key comes once it waits, when
+  // wine's console has taken the terminal out of canonical mode to read keys one by one.
+  ASSERT_TRUE(terminal.wait_for_settings([](const termios& settings) {
+    return (settings.c_lflag & ICANON) == 0;
+  })) << "the pause never read the terminal: "
+      << testing_support::describe(terminal.settings());
   terminal.type("x");
   for (const char* line :
        {"Выберите режим", " 0.Закрыть программу", " 1.Только ответ", " 2.Ответ с решением"}) {

@@ -1,34 +1,330 @@
 #include "process.h"
 
 #include <fcntl.h>
-#include <iconv.h>
-#include <sys/resource.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
+
+extern char** environ;
 
 namespace testing_support {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
+std::string variable_name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+// The test's environment with `changes` put in.
+std::vector<std::string> changed_environment(const Environment& changes) {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string name = variable_name(*entry);
+    bool replaced = false;
+    for (const std::string& change : changes) {
+      replaced = replaced || variable_name(change) == name;
+    }
+    if (!replaced) {
+      result.emplace_back(*entry);
+    }
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) {
+      result.push_back(change);
+    }
+  }
+  return result;
 }
 
-void apply_environment(const Environment& environment) {
-  for (const std::string& entry : environment) {
-    const auto equals = entry.find('=');
-    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+// The file that execve is to run: `name` itself when it has a "/", otherwise the first
+// executable of that name in a folder of the PATH, or `name` for execve to fail on.
+std::string program_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (name.find('/') != std::string::npos || path == nullptr) {
+    return name;
+  }
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return name;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) {
+    pointers.push_back(s.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Everything the child needs, made before the fork: the child of a threaded test may only make
+// async-signal-safe calls, so it neither allocates nor looks anything up.
+struct Prepared {
+  std::string program;
+  std::vector<std::string> argument_strings;
+  std::vector<std::string> environment_strings;
+  std::vector<char*> arguments;
+  std::vector<char*> environment;
+  // For each standard stream, the child's end of its pipe, or -1.
+  std::array<int, 3> child_ends = {-1, -1, -1};
+};
+
+// A test runner may ignore or block signals; a program started from a shell gets the defaults,
+// but for those the launch ignores.
+void set_signal_handling(const std::vector<int>& ignored) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    std::signal(signal, SIG_DFL);
+  }
+  for (const int signal : ignored) {
+    std::signal(signal, SIG_IGN);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// In the child: makes `stream` what the launch says; false when it cannot.
+bool connect(int stream, const Stream& how, int terminal, int child_end) {
+  int source = -1;
+  switch (how.kind) {
+    case Stream::Kind::standard:
+      source = terminal;
+      break;
+    case Stream::Kind::closed:
+      return close(stream) == 0 || errno == EBADF;
+    case Stream::Kind::descriptor:
+      source = how.descriptor;
+      break;
+    case Stream::Kind::pipe:
+      source = child_end;
+      break;
+    case Stream::Kind::file: {
+      const int opened = open(how.path.c_str(), how.flags);
+      if (opened < 0 || (opened != stream && (dup2(opened, stream) < 0 || close(opened) != 0))) {
+        return false;
+      }
+      break;
+    }
+  }
+  if (source >= 0) {
+    // dup2 onto itself would leave close-on-exec set.
+    const bool connected =
+        source == stream ? fcntl(stream, F_SETFD, 0) == 0 : dup2(source, stream) >= 0;
+    if (!connected) {
+      return false;
+    }
+  }
+  return !how.nonblocking || fcntl(stream, F_SETFL, fcntl(stream, F_GETFL) | O_NONBLOCK) == 0;
+}
+
+[[noreturn]] void start_child(const Launch& launch, const Prepared& prepared) {
+  if (launch.terminal >= 0 && (setsid() < 0 || ioctl(launch.terminal, TIOCSCTTY, 0) != 0)) {
+    _exit(126);
+  }
+  const Stream* streams[] = {&launch.input, &launch.output, &launch.error};
+  for (int stream = 0; stream < 3; ++stream) {
+    if (!connect(stream, *streams[stream], launch.terminal,
+                 prepared.child_ends[static_cast<std::size_t>(stream)])) {
+      _exit(126);
+    }
+  }
+  const rlimit no_core = {0, 0};
+  const rlimit file_size = {launch.file_size_limit, launch.file_size_limit};
+  if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
+    _exit(126);
+  }
+  set_signal_handling(launch.ignored_signals);
+  execve(prepared.program.c_str(), prepared.arguments.data(), prepared.environment.data());
+  _exit(127);
+}
+
+void close_if_open(int& descriptor) {
+  if (descriptor >= 0) {
+    close(descriptor);
+    descriptor = -1;
   }
 }
 
+// Reads what one pipe has into `text`; false once it has ended, and then it is closed.
+bool read_into(int& descriptor, std::string& text) {
+  char chunk[1 << 16];
+  const ssize_t count = read(descriptor, chunk, sizeof chunk);
+  if (count > 0) {
+    text.append(chunk, static_cast<std::size_t>(count));
+    return true;
+  }
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+    return true;
+  }
+  close_if_open(descriptor);
+  return false;
+}
+
 }  // namespace
+
+Child::Child(const Launch& launch) {
+  Prepared prepared;
+  prepared.program = program_path(launch.command.at(0));
+  prepared.argument_strings = launch.command;
+  prepared.environment_strings = changed_environment(launch.environment);
+  prepared.arguments = pointers_to(prepared.argument_strings);
+  prepared.environment = pointers_to(prepared.environment_strings);
+  int* test_ends[] = {&input_pipe_, &output_pipe_, &error_pipe_};
+  const Stream* streams[] = {&launch.input, &launch.output, &launch.error};
+  for (std::size_t stream = 0; stream < 3; ++stream) {
+    if (streams[stream]->kind != Stream::Kind::pipe) {
+      continue;
+    }
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      fail("pipe");
+    }
+    // Standard input reads the pipe; output and error write it.
+    const bool child_reads = stream == 0;
+    prepared.child_ends[stream] = ends[child_reads ? 0 : 1];
+    *test_ends[stream] = ends[child_reads ? 1 : 0];
+  }
+  pid_ = fork();
+  if (pid_ < 0) {
+    fail("fork");
+  }
+  if (pid_ == 0) {
+    start_child(launch, prepared);
+  }
+  for (int end : prepared.child_ends) {
+    close_if_open(end);
+  }
+}
+
+Child::~Child() {
+  stop();
+  close_if_open(input_pipe_);
+  close_if_open(output_pipe_);
+  close_if_open(error_pipe_);
+}
+
+void Child::send_signal(int signal) {
+  if (kill(pid_, signal) != 0) {
+    fail("kill");
+  }
+}
+
+void Child::write_input_and_end(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(input_pipe_, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) {
+      fail("writing standard input");
+    }
+    bytes.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
+  }
+  close_if_open(input_pipe_);
+}
+
+bool Child::read_output(std::size_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + arrival_deadline;
+  while (outcome_.output.size() < size) {
+    if (output_pipe_ < 0 || std::chrono::steady_clock::now() > deadline || !read_pipes(50)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Child::close_output() { close_if_open(output_pipe_); }
+
+bool Child::asleep() const {
+  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), {});
+  // The state follows the command's name, in parentheses that the name itself may contain.
+  const auto name_end = line.rfind(')');
+  return name_end != std::string::npos && line.compare(name_end, 3, ") S") == 0;
+}
+
+bool Child::has_ended() {
+  reap(WNOHANG);
+  return outcome_.ended;
+}
+
+Outcome Child::finish() {
+  close_if_open(input_pipe_);
+  while (read_pipes(-1)) {
+  }
+  reap(0);
+  return outcome_;
+}
+
+void Child::stop() {
+  if (pid_ > 0 && !has_ended()) {
+    kill(pid_, SIGKILL);
+    reap(0);
+  }
+}
+
+bool Child::read_pipes(int timeout_ms) {
+  pollfd watched[] = {{output_pipe_, POLLIN, 0}, {error_pipe_, POLLIN, 0}};
+  if (output_pipe_ < 0 && error_pipe_ < 0) {
+    return false;
+  }
+  const int ready = poll(watched, 2, timeout_ms);
+  if (ready < 0 && errno != EINTR) {
+    fail("poll");
+  }
+  if (ready > 0) {
+    if (watched[0].revents != 0) {
+      read_into(output_pipe_, outcome_.output);
+    }
+    if (watched[1].revents != 0) {
+      read_into(error_pipe_, outcome_.error_output);
+    }
+  }
+  return true;
+}
+
+void Child::reap(int options) {
+  if (outcome_.ended) {
+    return;
+  }
+  int status = 0;
+  rusage usage = {};
+  pid_t reaped = 0;
+  do {
+    reaped = wait4(pid_, &status, options, &usage);
+  } while (reaped < 0 && errno == EINTR);
+  // Not ended yet, or not ours to wait for: no exception from here, where a destructor may be.
+  if (reaped != pid_) {
+    return;
+  }
+  outcome_.ended = true;
+  if (WIFEXITED(status)) {
+    outcome_.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    outcome_.signal = WTERMSIG(status);
+  }
+  outcome_.peak_memory_kib = usage.ru_maxrss;
+}
+
+Outcome run(const Launch& launch) { return Child(launch).finish(); }
+
+Outcome run_with_input(const std::vector<std::string>& command, const std::string& input,
+                       const Environment& environment) {
+  TemporaryFile file;
+  std::ofstream(file.path, std::ios::binary) << input;
+  Launch launch(command, environment);
+  launch.input = Stream::file(file.path, O_RDONLY);
+  launch.output = Stream::pipe();
+  return run(launch);
+}
 
 std::vector<std::string> program_command(const std::string& fallback) {
   const char* configured = std::getenv("QUADRATIC_COMMAND");
@@ -41,111 +337,6 @@ std::vector<std::string> program_command(const std::string& fallback) {
     words.push_back(word);
   }
   return words;
-}
-
-Finished run_with_input_file(const std::vector<std::string>& command, const std::string& input_path,
-                             const Environment& environment) {
-  int output_pipe[2];
-  if (pipe(output_pipe) != 0) {
-    fail("pipe");
-  }
-  const pid_t child = fork();
-  if (child < 0) {
-    fail("fork");
-  }
-  if (child == 0) {
-    const int input = open(input_path.c_str(), O_RDONLY);
-    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output_pipe[1], STDOUT_FILENO) < 0) {
-      _exit(127);
-    }
-    close(input);
-    close(output_pipe[0]);
-    close(output_pipe[1]);
-    apply_environment(environment);
-    std::vector<char*> arguments;
-    for (const std::string& word : command) {
-      arguments.push_back(const_cast<char*>(word.c_str()));
-    }
-    arguments.push_back(nullptr);
-    execvp(arguments[0], arguments.data());
-    _exit(127);
-  }
-  close(output_pipe[1]);
-  Finished finished;
-  char chunk[1 << 16];
-  for (;;) {
-    const ssize_t count = read(output_pipe[0], chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) {
-      continue;
-    }
-    if (count <= 0) {
-      break;
-    }
-    finished.output.append(chunk, static_cast<std::size_t>(count));
-  }
-  close(output_pipe[0]);
-  int status = 0;
-  rusage usage = {};
-  while (wait4(child, &status, 0, &usage) < 0) {
-    if (errno != EINTR) {
-      fail("wait4");
-    }
-  }
-  if (WIFEXITED(status)) {
-    finished.exit_status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    finished.signal = WTERMSIG(status);
-  }
-  finished.peak_memory_kib = usage.ru_maxrss;
-  return finished;
-}
-
-Finished run_with_input(const std::vector<std::string>& command, const std::string& input,
-                        const Environment& environment) {
-  TemporaryFile file;
-  std::ofstream(file.path, std::ios::binary) << input;
-  return run_with_input_file(command, file.path, environment);
-}
-
-TemporaryFile::TemporaryFile() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr ? folder : "/tmp") + "/quadratic-XXXXXX";
-  const int descriptor = mkstemp(pattern.data());
-  if (descriptor < 0) {
-    fail("mkstemp");
-  }
-  close(descriptor);
-  path = pattern;
-}
-
-TemporaryFile::~TemporaryFile() { unlink(path.c_str()); }
-
-std::string convert_codeset(const std::string& text, const char* from, const char* to) {
-  iconv_t conversion = iconv_open(to, from);
-  if (conversion == reinterpret_cast<iconv_t>(-1)) {
-    fail("iconv_open");
-  }
-  // No character of either codeset takes more than three bytes in the other.
-  std::string result(3 * text.size(), '\0');
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* out = result.data();
-  std::size_t out_left = result.size();
-  const std::size_t converted = iconv(conversion, &in, &in_left, &out, &out_left);
-  iconv_close(conversion);
-  if (converted == static_cast<std::size_t>(-1)) {
-    fail(std::string("iconv from ") + from + " to " + to);
-  }
-  result.resize(result.size() - out_left);
-  return result;
-}
-
-std::string utf8_to_cp1251(const std::string& utf8) {
-  return convert_codeset(utf8, "UTF-8", "CP1251");
-}
-
-std::string cp1251_to_utf8(const std::string& cp1251) {
-  return convert_codeset(cp1251, "CP1251", "UTF-8");
 }
 
 }  // namespace testing_support

@@ -4,10 +4,11 @@
 // the readings with it. Header-only, so that the fuzz build, which compiles its sources itself,
 // can use it too.
 //
-// strtod's decimal point is the locale's: call these under the C locale, the one every program
-// starts in.
+// strtod's decimal point is the locale's: the conversions are given the C locale (strtod_l,
+// strtoll_l), whatever the global locale is.
 #pragma once
 
+#include <locale.h>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "reading.h"
+#include "scoped_locale.h"
 
 namespace testing_support {
 
@@ -88,7 +90,7 @@ inline ReferenceReading<float> reference_number(std::string_view text) {
     at = skip_digits(text, at);
   }
   const std::string number(text.substr(start, at - start));
-  const float value = static_cast<float>(std::strtod(number.c_str(), nullptr));
+  const float value = static_cast<float>(strtod_l(number.c_str(), nullptr, c_locale()));
   if (std::isinf(value)) {
     return {Reading::failed, std::copysign(std::numeric_limits<float>::max(), value), at};
   }
@@ -112,7 +114,7 @@ inline ReferenceReading<std::int32_t> reference_integer(std::string_view text) {
   }
   const std::string number(text.substr(start, at - start));
   // strtoll gives its own limits, with ERANGE, beyond 64 bits: far beyond 32 bits either way.
-  const long long value = std::strtoll(number.c_str(), nullptr, 10);
+  const long long value = strtoll_l(number.c_str(), nullptr, 10, c_locale());
   if (value > limits::max()) {
     return {Reading::failed, limits::max(), at};
   }
