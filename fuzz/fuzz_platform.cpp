@@ -55,6 +55,8 @@ bool input_is_terminal() { return false; }
 
 bool output_is_terminal() { return false; }
 
+bool error_is_terminal() { return false; }
+
 long read_some(char* buffer, std::size_t size) {
   fuzz::check(!ended, "once the input has ended, it is not read again");
   const std::size_t count = std::min({size, piece_size(), input_size - input_taken});
@@ -82,6 +84,12 @@ Screen open_screen() {
 
 bool write_to_screen(const Screen&, std::string_view) {
   fuzz::check(false, "a pipe is not written as a screen");
+  return false;
+}
+
+// The program runs with no argument, so it has nothing to complain of.
+bool write_to_error(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes nothing to standard error");
   return false;
 }
 

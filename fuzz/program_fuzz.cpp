@@ -9,13 +9,16 @@
 #include "restart.h"
 
 // src/app/main.cpp, compiled with its main renamed so that libFuzzer's own main can drive it.
-int quadratic_main();
+int quadratic_main(int argc, char** argv);
 
 namespace {
 
 int run_program() {
   try {
-    return quadratic_main();
+    // The program as a person starts it: its name and no argument.
+    char name[] = "quadratic";
+    char* arguments[] = {name, nullptr};
+    return quadratic_main(1, arguments);
   } catch (const fuzz_platform::ProgramEnded& ended) {
     fuzz::check(fuzz_platform::input_ended(), "the program ends only at the end of its input");
     fuzz::check(fuzz_platform::output_ends_line(), "the end of input ends the last line");

@@ -58,6 +58,9 @@ struct Streams {
   // Whether what is written goes to the screen as it shows the texts, settled by the locale step.
   bool on_screen = false;
   platform::Screen screen;
+  // How standard error shows the texts, settled by the first line written there.
+  bool error_screen_open = false;
+  platform::Screen error_screen;
 };
 
 Streams streams;
@@ -277,5 +280,21 @@ void clear_step() {
 }
 
 void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }
+
+void error_line(std::string_view before, std::string_view as_given, std::string_view after) {
+  locale_step();
+  if (!streams.error_screen_open && platform::error_is_terminal()) {
+    streams.error_screen = platform::open_screen();
+  }
+  streams.error_screen_open = true;
+  const platform::Screen bytes_as_they_are;
+  // Whatever was written to standard output goes before the complaint. Standard error is the
+  // last place to report to, so a failure to write there has nowhere to go.
+  flush();
+  static_cast<void>(platform::write_to_error(streams.error_screen, before) &&
+                    platform::write_to_error(bytes_as_they_are, as_given) &&
+                    platform::write_to_error(streams.error_screen, after) &&
+                    platform::write_to_error(bytes_as_they_are, "\n"));
+}
 
 }  // namespace console

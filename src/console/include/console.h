@@ -47,4 +47,9 @@ void clear_step();
 
 void wait(std::chrono::milliseconds duration);
 
+// One line on standard error: the Windows-1251 texts `before` and `after` as the screen shows
+// them where standard error is a terminal (as bytes otherwise), and between them `as_given`,
+// bytes the user gave the program (such as an argument), as they are.
+void error_line(std::string_view before, std::string_view as_given, std::string_view after);
+
 }  // namespace console

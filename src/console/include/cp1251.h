@@ -26,7 +26,7 @@ struct Cp1251Text {
   std::size_t size = 0;
 };
 
-// Maps one Unicode code point to its Windows-1251 byte. Only ASCII and the Russian alphabet
+// Maps one Unicode code point to its Windows-1251 byte. Only ASCII, the Russian alphabet
 // (Ё and ё included) are needed; anything else is not a constant expression and fails the build.
 consteval unsigned char cp1251_byte(char32_t code_point) {
   if (code_point < 0x80) {
@@ -40,6 +40,10 @@ consteval unsigned char cp1251_byte(char32_t code_point) {
   }
   if (code_point == 0x451) {
     return 0xB8;
+  }
+  // The guillemets that quote what the user typed.
+  if (code_point == 0xAB || code_point == 0xBB) {
+    return static_cast<unsigned char>(code_point);
   }
   throw "character outside ASCII and the Russian alphabet";
 }

@@ -39,6 +39,13 @@ Screen open_screen();
 // show becomes a "?", and the rest of the text still goes out. False, with errno set, on failure.
 bool write_to_screen(const Screen& screen, std::string_view cp1251);
 
+// Whether standard error is a terminal (a console on Windows), where a person reads.
+bool error_is_terminal();
+
+// Writes Windows-1251 text to standard error as `screen` shows it; one made by default writes
+// the bytes as they are. False, with errno set, on failure.
+bool write_to_error(const Screen& screen, std::string_view cp1251);
+
 // The pause at the keyboard: shows the Windows-1251 `prompt` on `screen` once typing no longer
 // echoes, takes the bytes of one key press, gives the terminal its settings back and ends the
 // line. Where the command processor has a pause of its own (Windows), that runs instead and shows

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform.h"
+#include "posix_io.h"
 
 namespace console::platform {
 
@@ -28,6 +29,8 @@ void wait_until_ready(int descriptor, short events) {
 bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 long read_some(char* buffer, std::size_t size) {
   for (;;) {
@@ -50,15 +53,15 @@ long read_some(char* buffer, std::size_t size) {
   }
 }
 
-bool write_all(const char* bytes, std::size_t size) {
+bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
   while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
+    const ssize_t written = ::write(descriptor, bytes, size);
     if (written < 0) {
       if (errno == EINTR) {
         continue;
       }
       if (would_block()) {
-        wait_until_ready(STDOUT_FILENO, POLLOUT);
+        wait_until_ready(descriptor, POLLOUT);
         continue;
       }
       return false;
@@ -67,6 +70,10 @@ bool write_all(const char* bytes, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+bool write_all(const char* bytes, std::size_t size) {
+  return write_all_to(STDOUT_FILENO, bytes, size);
 }
 
 void sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }

@@ -4,11 +4,13 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 
 #include "platform.h"
+#include "posix_io.h"
 
 namespace console::platform {
 
@@ -38,6 +40,21 @@ bool converts_to_utf8(const Screen& screen) {
   char converted[8];
   const std::size_t size = convert_for_screen(screen, zhe, converted, sizeof converted);
   return std::string_view(converted, size) == "\xd0\xb6";
+}
+
+// Writes `cp1251` to `descriptor` as `screen` shows it.
+bool write_shown(int descriptor, const Screen& screen, std::string_view cp1251) {
+  if (screen.conversion == nullptr) {
+    return write_all_to(descriptor, cp1251.data(), cp1251.size());
+  }
+  char converted[4 * 4096];
+  while (!cp1251.empty()) {
+    const std::size_t size = convert_for_screen(screen, cp1251, converted, sizeof converted);
+    if (!write_all_to(descriptor, converted, size)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,17 +123,11 @@ Screen open_screen() {
 }
 
 bool write_to_screen(const Screen& screen, std::string_view cp1251) {
-  if (screen.conversion == nullptr) {
-    return write_all(cp1251.data(), cp1251.size());
-  }
-  char converted[4 * 4096];
-  while (!cp1251.empty()) {
-    const std::size_t size = convert_for_screen(screen, cp1251, converted, sizeof converted);
-    if (!write_all(converted, size)) {
-      return false;
-    }
-  }
-  return true;
+  return write_shown(STDOUT_FILENO, screen, cp1251);
+}
+
+bool write_to_error(const Screen& screen, std::string_view cp1251) {
+  return write_shown(STDERR_FILENO, screen, cp1251);
 }
 
 bool erase_screen() {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int input_descriptor = 0;
 constexpr int output_descriptor = 1;
+constexpr int error_descriptor = 2;
 
 // GetConsoleMode succeeds only on a console; _isatty would also take the NUL device for one.
 bool is_console(DWORD standard_handle) {
@@ -49,38 +50,10 @@ std::array<wchar_t, 256> utf16_of_cp1251() {
 // console has flushed by now. A command that cannot run leaves the screen as it is.
 void run_command(const char* command) { static_cast<void>(std::system(command)); }
 
-}  // namespace
-
-bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
-
-bool output_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
-
-bool write_all(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    // In text mode the count is of the bytes taken from `bytes`, before LF became CR LF.
-    const int written = _write(output_descriptor, bytes, chunk_size(size));
-    if (written <= 0) {
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-long read_some(char* buffer, std::size_t size) {
-  // Text mode gives LF for the CR LF a console or a Windows file ends its lines with, and ends
-  // the input at Ctrl+Z as Windows programs do.
-  const int count = _read(input_descriptor, buffer, chunk_size(size));
-  return count < 0 ? -1 : count;
-}
-
-// The console takes UTF-16, which has every letter, whatever its code page and the locale.
-Screen open_screen() { return {}; }
-
-bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
+// Writes Windows-1251 text to the console of `standard_handle` as UTF-16.
+bool write_to_console(DWORD standard_handle, std::string_view cp1251) {
   static const std::array<wchar_t, 256> utf16 = utf16_of_cp1251();
-  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE console = GetStdHandle(standard_handle);
   wchar_t units[2048];
   while (!cp1251.empty()) {
     DWORD count = 0;
@@ -104,6 +77,53 @@ bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
     }
   }
   return true;
+}
+
+bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    // In text mode the count is of the bytes taken from `bytes`, before LF became CR LF.
+    const int written = _write(descriptor, bytes, chunk_size(size));
+    if (written <= 0) {
+      return false;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
+
+bool output_is_terminal() { return is_console(STD_OUTPUT_HANDLE); }
+
+bool error_is_terminal() { return is_console(STD_ERROR_HANDLE); }
+
+bool write_all(const char* bytes, std::size_t size) {
+  return write_all_to(output_descriptor, bytes, size);
+}
+
+long read_some(char* buffer, std::size_t size) {
+  // Text mode gives LF for the CR LF a console or a Windows file ends its lines with, and ends
+  // the input at Ctrl+Z as Windows programs do.
+  const int count = _read(input_descriptor, buffer, chunk_size(size));
+  return count < 0 ? -1 : count;
+}
+
+// The console takes UTF-16, which has every letter, whatever its code page and the locale.
+Screen open_screen() { return {}; }
+
+bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
+  return write_to_console(STD_OUTPUT_HANDLE, cp1251);
+}
+
+// A console shows the text as the screen does; a pipe or a file gets the bytes.
+bool write_to_error(const Screen& /*screen*/, std::string_view cp1251) {
+  if (is_console(STD_ERROR_HANDLE)) {
+    return write_to_console(STD_ERROR_HANDLE, cp1251);
+  }
+  return write_all_to(error_descriptor, cp1251.data(), cp1251.size());
 }
 
 // The command processor's pause shows its own prompt, waits for one key and ends the line.
