@@ -6,7 +6,9 @@
 // While it waits for a line, libedit itself guards the terminal against signals: one that ends
 // the program first gives the terminal back, Ctrl+Z gives the shell its settings while the
 // program is stopped, and fg or a resize draws the prompt and the half-typed line again.
+#include <fcntl.h>
 #include <histedit.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -141,6 +143,23 @@ void remember(std::string_view line) {
   history(editor.history, &event, H_ENTER, entry.c_str());
 }
 
+// libedit gives up at the first read that answers "nothing yet", on a terminal another program
+// left non-blocking: it reads a blocking one, and the terminal gets its flag back after the line.
+// Returns the flags the terminal had, or -1.
+int make_input_blocking() {
+  const int flags = fcntl(STDIN_FILENO, F_GETFL);
+  if (flags != -1 && (flags & O_NONBLOCK) != 0) {
+    fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  return flags;
+}
+
+void give_back_input_flags(int flags) {
+  if (flags != -1 && (flags & O_NONBLOCK) != 0) {
+    fcntl(STDIN_FILENO, F_SETFL, flags);
+  }
+}
+
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
 const char* edited_line(int& count) {
   for (;;) {
@@ -187,7 +206,9 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, char
     }
   }
   int count = 0;
+  const int input_flags = make_input_blocking();
   const char* line = edited_line(count);
+  give_back_input_flags(input_flags);
   if (line == nullptr) {
     return count == 0 ? 0 : -1;
   }
