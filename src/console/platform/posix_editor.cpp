@@ -91,8 +91,10 @@ bool set_up_editor() {
   el_set(editor.line, EL_EDITOR, "emacs");
   el_set(editor.line, EL_SIGNAL, 1);
   el_set(editor.line, EL_PROMPT, current_prompt);
-  el_set(editor.line, EL_ADDFN, "delete-or-end-input", "Delete a character or end the input",
-         delete_or_end_input);
+  // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
+  // that it never frees.
+  el_wset(editor.line, EL_ADDFN, L"delete-or-end-input", L"Delete a character or end the input",
+          delete_or_end_input);
   for (const auto& binding : key_bindings) {
     el_set(editor.line, EL_BIND, binding[0], binding[1], nullptr);
   }
