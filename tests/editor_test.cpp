@@ -176,6 +176,50 @@ TEST_F(EditorTest, UpAndDownRecallEarlierLines) {
   end_the_input(terminal);
 }
 
+// A Cyrillic letter typed where a number is due reaches the readings, which fail on it as they
+// do on a pipe, also under the C locale, whose own codeset has no such letter and whose screen
+// is UTF-8.
+struct LocaleCase {
+  const char* name;
+  const char* locale;   // the value of LC_ALL
+  const char* codeset;  // of the screen and the keyboard
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+const LocaleCase locale_cases[] = {
+    {"c_utf8", "C.UTF-8", "UTF-8"},
+    {"c", "C", "UTF-8"},
+    {"latin_1", "de_DE.ISO-8859-1", "UTF-8"},
+    {"koi8_r", "ru_RU.KOI8-R", "KOI8-R"},
+};
+
+class CyrillicKey : public EditorTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(CyrillicKey, ReachesTheReadings) {
+  const LocaleCase& c = GetParam();
+  const auto in_codeset = [&](const std::string& utf8) {
+    return testing_support::convert_codeset(utf8, "UTF-8", c.codeset);
+  };
+  Terminal terminal(QUADRATIC_PROGRAM, {std::string("LC_ALL=") + c.locale, xterm}, before);
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(pause_prompt)));
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(menu_end)));
+  terminal.type("1\r");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  terminal.type(in_codeset("ж1 -3 2"));
+  ASSERT_TRUE(arrives(terminal, in_codeset("ж1 -3 2"))) << "the letter as the screen shows it";
+  terminal.type("\r");
+  ASSERT_TRUE(arrives(terminal, in_codeset("\r\nERORR a не может быть равно 0\r\n")));
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(pause_prompt)));
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  end_the_input(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CyrillicKey, ::testing::ValuesIn(locale_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // Ctrl+D on an empty line ends the input, after a line end, with nothing else on the screen.
 TEST_F(EditorTest, CtrlDAtAnEmptyLineEndsWithStatusZero) {
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);

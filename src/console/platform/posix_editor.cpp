@@ -8,10 +8,12 @@
 // program is stopped, and fg or a resize draws the prompt and the half-typed line again.
 #include <fcntl.h>
 #include <histedit.h>
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,10 +81,21 @@ void end_editor() {
   }
 }
 
-bool set_up_editor() {
+// libedit reads the keys, and measures what it draws, in the codeset of LC_CTYPE. Under a locale
+// whose codeset is not UTF-8 while the screen is (C, POSIX, Latin-1), it would drop or garble a
+// Cyrillic letter typed; it gets UTF-8 then. Nothing else depends on LC_CTYPE by now: the
+// screen's conversion is chosen, and the readings take bytes.
+void read_keys_as_the_screen_sends_them(const Screen& screen) {
+  if (screen.keys_in_utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+bool set_up_editor(const Screen& screen) {
   if (editor.line != nullptr) {
     return true;
   }
+  read_keys_as_the_screen_sends_them(screen);
   editor.line = el_init("quadratic", stdin, stdout, stderr);
   if (editor.line == nullptr) {
     return false;
@@ -192,7 +205,7 @@ long take_rest_of_line(char* buffer, std::size_t size) {
 
 long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, char* buffer,
                       std::size_t size) {
-  if (!rest_of_line.empty() || !set_up_editor()) {
+  if (!rest_of_line.empty() || !set_up_editor(screen)) {
     // No editing here: the prompt is written as any text is, and the rest of a long line, or
     // the terminal's own line, is read after it.
     if (!write_to_screen(screen, prompt_cp1251)) {
