@@ -93,6 +93,17 @@ bool write_to_error(const Screen&, std::string_view) {
   return false;
 }
 
+
+bool line_editor_serves() {
+  fuzz::check(false, "a pipe has no line editor");
+  return false;
+}
+
+long read_edited_line(const Screen&, std::string_view, char*, std::size_t) {
+  fuzz::check(false, "a pipe is not read through a line editor");
+  return -1;
+}
+
 bool pause_at_keyboard(const Screen&, std::string_view) {
   fuzz::check(false, "a pipe has no keyboard to wait for");
   return false;

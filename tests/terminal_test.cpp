@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -80,8 +81,13 @@ bool pause_waits(const termios& settings) {
   return ::testing::AssertionSuccess();
 }
 
+// The screens here are those of a terminal of no known kind (TERM unset): the readings take the
+// terminal's own lines and the clearing is the ANSI sequence. The line editor and the kinds that
+// terminfo knows are tested in editor_test.cpp.
 class TerminalTest : public ::testing::Test {
  protected:
+  TerminalTest() { unsetenv("TERM"); }
+
   const termios before = starting_settings();
 };
 

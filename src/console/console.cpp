@@ -28,6 +28,9 @@ constexpr std::size_t buffer_size = 1 << 16;
 struct OutputBuffer {
   char bytes[buffer_size];
   std::size_t size = 0;
+  // Whether the bytes here begin a line on the screen, so that the part of the line written
+  // before a reading is known whole: the line editor shows it as its prompt.
+  bool starts_line = true;
 };
 
 // Standard input, read a buffer at a time. Once the input has ended it stays ended, even on a
@@ -39,11 +42,13 @@ struct InputBuffer {
   bool ended = false;
 };
 
-// Whether standard input and standard output are terminals, asked of the system once.
+// Whether standard input and standard output are terminals, and whether the readings take
+// their lines from a line editor there, asked of the system once.
 struct Terminals {
   bool asked = false;
   bool input = false;
   bool output = false;
+  bool editor = false;
 };
 
 // Everything the console keeps between operations, in one place; a process starts with it as
@@ -70,6 +75,8 @@ const Terminals& terminals() {
   if (!terminals.asked) {
     terminals.input = platform::input_is_terminal();
     terminals.output = platform::output_is_terminal();
+    // An editor draws the typed line on the screen the keys are typed at.
+    terminals.editor = terminals.input && terminals.output && platform::line_editor_serves();
     terminals.asked = true;
   }
   return terminals;
@@ -104,7 +111,32 @@ void flush() {
   if (!write_out({output.bytes, output.size})) {
     output_failed();
   }
+  output.starts_line = output.bytes[output.size - 1] == '\n';
   output.size = 0;
+}
+
+// What the platform writes itself, the pause's prompt and the clearing, ends at a line's start.
+void output_at_line_start() { streams.output.starts_line = true; }
+
+// Writes the complete lines waiting in the output and returns the unfinished one, which a line
+// editor shows as its prompt; the view stays good until something is written. When the bytes
+// waiting do not begin the line, all of them are written and the prompt is empty.
+std::string_view take_unfinished_line() {
+  OutputBuffer& output = streams.output;
+  const std::string_view waiting(output.bytes, output.size);
+  const std::size_t last_line_end = waiting.rfind('\n');
+  if (last_line_end == std::string_view::npos && !output.starts_line) {
+    flush();
+    return {};
+  }
+  const std::size_t start = last_line_end == std::string_view::npos ? 0 : last_line_end + 1;
+  if (!write_out(waiting.substr(0, start))) {
+    output_failed();
+  }
+  output.size = 0;
+  // Once the edited line is entered, the next output starts a line.
+  output.starts_line = true;
+  return waiting.substr(start);
 }
 
 // What does not fit in the buffer as it is: it is filled, written, and filled again.
@@ -150,9 +182,7 @@ struct StandardInput {
     if (input.ended) {
       return false;
     }
-    // Input is tied to output: what was written is shown before the program waits for typing.
-    flush();
-    const long count = platform::read_some(input.bytes, sizeof input.bytes);
+    const long count = terminals().editor ? read_edited_line() : read_typed();
     if (count < 0) {
       input_failed();
     }
@@ -160,6 +190,19 @@ struct StandardInput {
     input.next = input.bytes;
     input.end = input.bytes + count;
     return !input.ended;
+  }
+
+  // Input is tied to output: what was written is shown before the program waits for typing.
+  long read_typed() {
+    flush();
+    return platform::read_some(input.bytes, sizeof input.bytes);
+  }
+
+  // The line editor draws the line's part written before the reading as its prompt, again at
+  // every change of the line, so that the two stay together on the screen.
+  long read_edited_line() {
+    const std::string_view prompt = take_unfinished_line();
+    return platform::read_edited_line(streams.screen, prompt, input.bytes, sizeof input.bytes);
   }
 };
 
@@ -263,6 +306,7 @@ void pause_step() {
   if (!platform::pause_at_keyboard(streams.screen, pause_prompt())) {
     output_failed();
   }
+  output_at_line_start();
 }
 
 void clear_step() {
@@ -277,6 +321,7 @@ void clear_step() {
   if (!platform::erase_screen()) {
     output_failed();
   }
+  output_at_line_start();
 }
 
 void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }

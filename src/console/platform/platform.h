@@ -46,6 +46,19 @@ bool error_is_terminal();
 // the bytes as they are. False, with errno set, on failure.
 bool write_to_error(const Screen& screen, std::string_view cp1251);
 
+// Whether the system has a line editor for the terminal that standard input and output both
+// are: on POSIX systems, when TERM names a terminal whose cursor can move. The Windows console
+// edits a line itself, with its own history, so there it has none of the program's.
+bool line_editor_serves();
+
+// Reads one line edited at the keyboard, showing first the Windows-1251 `prompt` (the part of
+// the line written before the reading, which the editor draws again with the line) as `screen`
+// shows it. Returns the count of bytes put in `buffer`, the line's '\n' included; a line longer
+// than `size` comes in pieces, one a call, the later ones after `prompt` too. 0 when the input
+// has ended (Ctrl+D on an empty line); -1, with errno set, when it cannot be read.
+long read_edited_line(const Screen& screen, std::string_view prompt, char* buffer,
+                      std::size_t size);
+
 // The pause at the keyboard: shows the Windows-1251 `prompt` on `screen` once typing no longer
 // echoes, takes the bytes of one key press, gives the terminal its settings back and ends the
 // line. Where the command processor has a pause of its own (Windows), that runs instead and shows
@@ -53,8 +66,9 @@ bool write_to_error(const Screen& screen, std::string_view cp1251);
 // prompt could not be written; the terminal has its settings back by then.
 bool pause_at_keyboard(const Screen& screen, std::string_view prompt);
 
-// Erases the screen and moves the cursor to its top left corner; false, with errno set, when
-// that cannot be written.
+// Erases the screen and moves the cursor to its top left corner, as the terminal's kind has it
+// done; a terminal that cannot be erased gets an empty line between what was and what comes.
+// False, with errno set, when that cannot be written.
 bool erase_screen();
 
 void sleep(std::chrono::milliseconds duration);

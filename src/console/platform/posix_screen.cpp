@@ -1,5 +1,5 @@
 // How a terminal shows the texts on POSIX systems: in the codeset of the user's locale when it
-// has the Russian letters, in UTF-8 otherwise, converted by iconv; and how it is erased.
+// has the Russian letters, in UTF-8 otherwise, converted by iconv.
 #include "posix_screen.h"
 
 #include <iconv.h>
@@ -128,12 +128,6 @@ bool write_to_screen(const Screen& screen, std::string_view cp1251) {
 
 bool write_to_error(const Screen& screen, std::string_view cp1251) {
   return write_shown(STDERR_FILENO, screen, cp1251);
-}
-
-bool erase_screen() {
-  // Home the cursor, clear the screen and its scrollback.
-  constexpr std::string_view erase = "\x1b[H\x1b[2J\x1b[3J";
-  return write_all(erase.data(), erase.size());
 }
 
 }  // namespace console::platform

@@ -111,6 +111,19 @@ long read_some(char* buffer, std::size_t size) {
   return count < 0 ? -1 : count;
 }
 
+// The console edits a line itself, with Left, Right, Home, End and its own history (F7, Up):
+// nothing of the program's is needed there.
+bool line_editor_serves() { return false; }
+
+// The console's own editing: the prompt, and the line the console hands over.
+long read_edited_line(const Screen& screen, std::string_view prompt, char* buffer,
+                      std::size_t size) {
+  if (!write_to_screen(screen, prompt)) {
+    return -1;
+  }
+  return read_some(buffer, size);
+}
+
 // The console takes UTF-16, which has every letter, whatever its code page and the locale.
 Screen open_screen() { return {}; }
 

@@ -1,0 +1,428 @@
+// The readings on a terminal whose kind terminfo knows (TERM=xterm): the line editor takes the
+// line, with the keys of a shell's line editor and the lines typed earlier in this run, and
+// the terminal gets its settings back however the program ends. Where TERM names a terminal that
+// cannot move its cursor, the readings take the terminal's own line, and the clearing writes
+// what the terminal's kind has for it.
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "terminal.h"
+#include "terminal_assertions.h"
+
+namespace {
+
+using testing_support::arrives;
+using testing_support::describe;
+using testing_support::Launch;
+using testing_support::Terminal;
+
+const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
+const std::string menu_end = " 2.Ответ с решением\r\n";
+const std::string answer_of_1_m3_2 = "Ответ: 1x= 2\r\n       2x= 1\r\n";
+
+const char utf8_locale[] = "LC_ALL=C.UTF-8";
+const char xterm[] = "TERM=xterm";
+const char end_of_input_key[] = "\x04";  // Ctrl+D
+const char left[] = "\x1b[D";
+
+// Canonical mode makes no use of VMIN and VTIME, so uncommon values there show whether every
+// setting is given back, not only the modes the editor turns off.
+termios starting_settings() {
+  termios settings = testing_support::fresh_terminal_settings();
+  settings.c_cc[VMIN] = 3;
+  settings.c_cc[VTIME] = 7;
+  return settings;
+}
+
+// The terminal takes keys one at a time, without echo: the pause, or the editor with a line.
+bool takes_single_keys(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+bool canonical_with_echo(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
+
+std::string repeated(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += keys;
+  }
+  return all;
+}
+
+// Waits for `text` and then for the terminal to take single keys: a key typed before that would
+// be echoed by the terminal itself, and then once more by the editor.
+::testing::AssertionResult ready_for_keys_after(Terminal& terminal, const std::string& text) {
+  const auto shown = arrives(terminal, text);
+  if (!shown) {
+    return shown;
+  }
+  if (!terminal.wait_for_settings(takes_single_keys)) {
+    return ::testing::AssertionFailure()
+           << "after " << ::testing::PrintToString(text)
+           << " the terminal stays in canonical mode: " << describe(terminal.settings());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  // Past the banner's pause and the menu, at the first "a= " of the answer-only mode.
+  ::testing::AssertionResult start_answer_only(Terminal& terminal) {
+    auto ready = ready_for_keys_after(terminal, pause_prompt);
+    if (ready) {
+      terminal.type("x");
+      ready = ready_for_keys_after(terminal, menu_end);
+    }
+    if (ready) {
+      terminal.type("1\r");
+      ready = ready_for_keys_after(terminal, "a= ");
+    }
+    return ready;
+  }
+
+  // After an answer: one key at the pause, and the next cycle's "a= ".
+  ::testing::AssertionResult next_cycle(Terminal& terminal) {
+    auto ready = ready_for_keys_after(terminal, pause_prompt);
+    if (ready) {
+      terminal.type("x");
+      ready = ready_for_keys_after(terminal, "a= ");
+    }
+    return ready;
+  }
+
+  // Ctrl+D at an empty "a= ": the program ends with status 0, the terminal as it was.
+  void end_the_input(Terminal& terminal) {
+    terminal.type(end_of_input_key);
+    const auto ending = terminal.wait_for_exit();
+    EXPECT_TRUE(ending.ended);
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(describe(terminal.settings()), describe(before));
+  }
+
+  const termios before = starting_settings();
+};
+
+// Each line of keys edits what is typed into 1 -3 2, whose answer shows that the readings got
+// exactly that; the prompts of the other two readings follow on the next line, as on a pipe.
+struct Edit {
+  const char* name;
+  std::string keys;  // typed at "a= ", before Enter
+};
+
+void PrintTo(const Edit& edit, std::ostream* out) { *out << edit.name; }
+
+const Edit edits[] = {
+    {"left_arrows", "1 3 2" + repeated(left, 3) + "-"},
+    {"ctrl_a_then_typing",
+     "-3 2\x01"
+     "1 "},
+    {"home", "-3 2\x1bOH1 "},
+    {"home_as_putty_sends_it", "-3 2\x1b[1~1 "},
+    {"ctrl_e", "1 -3\x01\x05 2"},
+    {"end", "1 -3\x01\x1bOF 2"},
+    {"right_arrow", "1 3 2\x01\x1b[C\x1b[C-"},
+    {"backspace", "1 -3 27\x7f"},
+    {"delete", "1 -3 92" + repeated(left, 2) + "\x1b[3~"},
+    {"ctrl_d_inside_the_line", "1 -3 92" + repeated(left, 2) + "\x04"},
+    {"ctrl_u",
+     "5 5\x15"
+     "1 -3 2"},
+    {"ctrl_u_keeps_what_follows", "7 1 -3 2" + repeated(left, 6) + "\x15"},
+    {"ctrl_w",
+     "1 -3 77\x17"
+     "2"},
+    {"ctrl_k", "1 -3 2 9 9" + repeated(left, 4) + "\x0b"},
+};
+
+class EditedLine : public EditorTest, public ::testing::WithParamInterface<Edit> {};
+
+TEST_P(EditedLine, IsWhatTheReadingsGet) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type(GetParam().keys + "\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditedLine, ::testing::ValuesIn(edits),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Up goes back through the lines typed earlier, the latest first; Down comes forward again.
+TEST_F(EditorTest, UpAndDownRecallEarlierLines) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  terminal.type("1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, "Ответ: x= -1\r\n"));
+
+  ASSERT_TRUE(next_cycle(terminal));
+  terminal.type("\x1b[A\x1b[A\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  terminal.type("\x1b[A\x1b[A\x1b[A\x1b[B\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 0\r\nОтвет: x= -1\r\n"));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
+// A Cyrillic letter typed where a number is due reaches the readings, which fail on it as they
+// do on a pipe, also under the C locale, whose own codeset has no such letter and whose screen
+// is UTF-8.
+struct LocaleCase {
+  const char* name;
+  const char* locale;   // the value of LC_ALL
+  const char* codeset;  // of the screen and the keyboard
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) { *out << c.name; }
+
+const LocaleCase locale_cases[] = {
+    {"c_utf8", "C.UTF-8", "UTF-8"},
+    {"c", "C", "UTF-8"},
+    {"latin_1", "de_DE.ISO-8859-1", "UTF-8"},
+    {"koi8_r", "ru_RU.KOI8-R", "KOI8-R"},
+};
+
+class CyrillicKey : public EditorTest, public ::testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(CyrillicKey, ReachesTheReadings) {
+  const LocaleCase& c = GetParam();
+  const auto in_codeset = [&](const std::string& utf8) {
+    return testing_support::convert_codeset(utf8, "UTF-8", c.codeset);
+  };
+  Terminal terminal(QUADRATIC_PROGRAM, {std::string("LC_ALL=") + c.locale, xterm}, before);
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(pause_prompt)));
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(menu_end)));
+  terminal.type("1\r");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  terminal.type(in_codeset("ж1 -3 2"));
+  ASSERT_TRUE(arrives(terminal, in_codeset("ж1 -3 2"))) << "the letter as the screen shows it";
+  terminal.type("\r");
+  ASSERT_TRUE(arrives(terminal, in_codeset("\r\nERORR a не может быть равно 0\r\n")));
+  ASSERT_TRUE(ready_for_keys_after(terminal, in_codeset(pause_prompt)));
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  end_the_input(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, CyrillicKey, ::testing::ValuesIn(locale_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Ctrl+D on an empty line ends the input, after a line end, with nothing else on the screen.
+TEST_F(EditorTest, CtrlDAtAnEmptyLineEndsWithStatusZero) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  end_the_input(terminal);
+  EXPECT_EQ(terminal.unmatched(), "\r\n");
+}
+
+// A signal at a half-typed line ends the program as it would without the editor, and the
+// terminal is left with the settings it had before the line.
+struct SignalCase {
+  const char* name;
+  std::string typed;  // a key that makes the terminal send the signal, or nothing
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+const SignalCase signal_cases[] = {
+    {"ctrl_c", "\x03", SIGINT},
+    {"ctrl_backslash", "\x1c", SIGQUIT},
+    {"sigterm", "", SIGTERM},
+    {"sighup", "", SIGHUP},
+};
+
+class SignalAtALine : public EditorTest, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalAtALine, LeavesTheTerminalAsItWas) {
+  const SignalCase& c = GetParam();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  if (c.typed.empty()) {
+    terminal.send_signal(c.signal);
+  } else {
+    terminal.type(c.typed);
+  }
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.signal, c.signal);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtALine, ::testing::ValuesIn(signal_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Ctrl+Z at a half-typed line under an interactive dash, which leaves the terminal's settings to
+// its jobs: while the program is stopped the shell has a canonical terminal with echo, and after
+// fg the half-typed line is back to be finished. Keys typed ahead for the shell with the last
+// line are still there for it once the program has ended.
+TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
+  const char shell_prompt[] = "ready$ ";
+  Terminal terminal(
+      Launch({"/bin/dash", "-i"},
+             {utf8_locale, xterm, std::string("PS1=") + shell_prompt, "ENV", "HISTFILE=/dev/null"}),
+      before);
+  ASSERT_TRUE(arrives(terminal, shell_prompt));
+  const termios at_shell_prompt = terminal.settings();
+  terminal.type(std::string(QUADRATIC_PROGRAM) + "\r");
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+
+  terminal.type("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(arrives(terminal, shell_prompt));
+  EXPECT_TRUE(canonical_with_echo(terminal.settings())) << describe(terminal.settings());
+  EXPECT_EQ(describe(terminal.settings()), describe(at_shell_prompt));
+
+  terminal.type("fg\r");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= 1 -3"));
+  terminal.type(" 2\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  terminal.type(std::string(end_of_input_key) + "echo typed ahead\r");
+  ASSERT_TRUE(arrives(terminal, "typed ahead\r\n" + std::string(shell_prompt)));
+  EXPECT_EQ(describe(terminal.settings()), describe(at_shell_prompt));
+  terminal.type("exit\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+// The clearing writes what the terminal's kind has for it: its clear and, where it has one, its
+// E3 for the scrollback, as terminfo gives them to tput; nothing of an escape sequence where
+// the kind has no clear; the ANSI sequence where TERM names no kind there is.
+struct ClearingCase {
+  const char* name;
+  const char* term;
+  bool from_terminfo;
+  std::string clearing;  // unless it is from terminfo
+};
+
+void PrintTo(const ClearingCase& c, std::ostream* out) { *out << c.name; }
+
+const ClearingCase clearing_cases[] = {
+    {"xterm", "xterm", true, ""},
+    {"xterm_256color", "xterm-256color", true, ""},
+    {"screen", "screen", true, ""},
+    {"linux", "linux", true, ""},
+    {"dumb", "dumb", false, "\r\n"},
+    {"no_such_kind", "no-such-terminal-kind", false, "\x1b[H\x1b[2J\x1b[3J"},
+};
+
+// What tput writes for the capability, or nothing when the kind has none; its option -x keeps
+// the clear capability alone, without the E3 that tput adds of itself.
+std::string capability(const char* term, const std::string& option, const char* name) {
+  std::vector<std::string> command = {"/usr/bin/tput", "-T", term, name};
+  if (!option.empty()) {
+    command.insert(command.begin() + 1, option);
+  }
+  const auto tput = testing_support::run_with_input(command, "");
+  return tput.exit_status == 0 ? tput.output : "";
+}
+
+class Clearing : public EditorTest, public ::testing::WithParamInterface<ClearingCase> {};
+
+TEST_P(Clearing, IsWhatTheTerminalsKindHas) {
+  const ClearingCase& c = GetParam();
+  std::string clearing = c.clearing;
+  if (c.from_terminfo) {
+    clearing = capability(c.term, "-x", "clear");
+    ASSERT_FALSE(clearing.empty()) << "terminfo has no entry for " << c.term;
+    clearing += capability(c.term, "", "E3");
+  }
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, std::string("TERM=") + c.term}, before);
+  ASSERT_TRUE(ready_for_keys_after(terminal, pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "\r\n" + clearing + "Выберите режим\r\n"));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Clearing, ::testing::ValuesIn(clearing_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A terminal that cannot move its cursor (TERM=dumb) shows every byte as it comes: a whole
+// visit, with two answers, a clearing between them and the end of the input, writes no escape
+// byte, and the typed lines are the terminal's own, echoed once.
+TEST_F(EditorTest, DumbTerminalGetsNoEscapeByteInAWholeVisit) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM=dumb"}, before);
+  ASSERT_TRUE(ready_for_keys_after(terminal, pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu_end));
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, "1\r\n\r\nТолько ответ\r\n"));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(ready_for_keys_after(terminal, pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type("1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, "1 2 1\r\nb= c= \r\nD= 0\r\nОтвет: x= -1\r\n"));
+  ASSERT_TRUE(ready_for_keys_after(terminal, pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(terminal.screen().find('\x1b'), std::string::npos)
+      << ::testing::PrintToString(terminal.screen());
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// With the output in a file the editor has no screen to draw on: the terminal's own line takes
+// the keys, and the file gets the texts as a pipe does, without an escape byte.
+TEST_F(EditorTest, OutputToAFileTakesTheTerminalsOwnLine) {
+  testing_support::TemporaryFile output;
+  Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale, xterm}};
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(terminal.wait_for_settings(takes_single_keys));
+  terminal.type("x");
+  ASSERT_TRUE(terminal.wait_for_settings(canonical_with_echo));
+  terminal.type("1\r1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "1\r\n1 -3 2\r\n")) << "the terminal's own echo";
+  ASSERT_TRUE(terminal.wait_for_settings(takes_single_keys)) << "the pause after the answer";
+  terminal.send_signal(SIGTERM);
+  EXPECT_EQ(terminal.wait_for_exit().signal, SIGTERM);
+  std::ifstream written(output.path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(written)), {});
+  EXPECT_NE(text.find(testing_support::utf8_to_cp1251("a= b= c= \nD= 1\nОтвет: 1x= 2\n")),
+            std::string::npos);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// A line longer than the readings' buffer reaches them whole, in pieces.
+TEST_F(EditorTest, LineLongerThanTheBufferReachesTheReadingsWhole) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  // Typed a piece at a time, with what the editor draws read in between: a terminal whose
+  // screen nobody reads would hold up the program's drawing, and so its reading of the keys.
+  terminal.type("1");
+  for (int piece = 0; piece < 70; ++piece) {
+    terminal.type(std::string(1000, ' '));
+    terminal.stays_quiet(std::chrono::milliseconds(20));
+  }
+  terminal.type("-3 2\r");
+  ASSERT_TRUE(arrives(terminal, "b= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
+}  // namespace
