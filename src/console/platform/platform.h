@@ -29,6 +29,8 @@ bool write_all(const char* bytes, std::size_t size);
 // they are, as a pipe gets them, and takes a key of several bytes to be UTF-8.
 struct Screen {
   void* conversion = nullptr;
+  // UTF-8, the common case, by a table of the program's own rather than by `conversion`.
+  bool utf8_by_table = false;
   bool keys_in_utf8 = true;
 };
 
