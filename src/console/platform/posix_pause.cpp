@@ -25,12 +25,21 @@ volatile sig_atomic_t single_key_on = 0;
 volatile sig_atomic_t pausing = 0;
 
 // Only the terminal's foreground process group may change its settings; a job in the background
-// that tried would be stopped for it, even while it is being killed.
-bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// that tried would be stopped for it, even while it is being killed. A terminal that is not the
+// program's controlling terminal (under setsid, or su, which starts a session of its own) has no
+// job control for the program: nothing stops it there, and its settings are free to set. Leaves
+// errno as it was, so that a failure met before it is still the one reported.
+bool may_change_settings() {
+  const int saved_errno = errno;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  const bool free_to_set = foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+  errno = saved_errno;
+  return free_to_set;
+}
 
 // Safe in a signal handler, as is everything it calls.
 void enter_single_key_mode() {
-  if (pausing != 0 && single_key_on == 0 && in_foreground() &&
+  if (pausing != 0 && single_key_on == 0 && may_change_settings() &&
       tcsetattr(STDIN_FILENO, TCSANOW, &single_key_settings) == 0) {
     single_key_on = 1;
   }
@@ -38,7 +47,7 @@ void enter_single_key_mode() {
 
 // Safe in a signal handler.
 void give_back_settings() {
-  if (single_key_on != 0 && in_foreground() &&
+  if (single_key_on != 0 && may_change_settings() &&
       tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause) == 0) {
     single_key_on = 0;
   }
