@@ -130,6 +130,20 @@ inline void append(std::string_view bytes) {
   append_in_pieces(bytes);
 }
 
+// Reads what standard input has ready; 0 once the input has ended. A terminal that hung up (its
+// window closed, under nohup) ends the input as Ctrl+D does. It answers every question with an
+// I/O error by then, so what standard input is comes from what it was at the start.
+long read_standard_input(char* bytes, std::size_t size) {
+  const long count = platform::read_some(bytes, size);
+  if (count == platform::read_io_error && key_can_be_pressed()) {
+    return 0;
+  }
+  if (count < 0) {
+    input_failed();
+  }
+  return count;
+}
+
 // The characters of standard input, for the readings.
 struct StandardInput {
   InputBuffer& input = streams.input;
@@ -149,10 +163,7 @@ struct StandardInput {
     }
     // Input is tied to output: what was written is shown before the program waits for typing.
     flush();
-    const long count = platform::read_some(input.bytes, sizeof input.bytes);
-    if (count < 0) {
-      input_failed();
-    }
+    const long count = read_standard_input(input.bytes, sizeof input.bytes);
     input.ended = count == 0;
     input.next = input.bytes;
     input.end = input.bytes + count;
