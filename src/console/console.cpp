@@ -13,6 +13,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "key_press.h"
 #include "notation.h"
 #include "platform.h"
 #include "reading.h"
@@ -207,6 +208,31 @@ void read(Target& target) {
 
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
 
+// A key the pause finds typed ahead, as Windows gives it: there the readings take at most the
+// line they read, and the pause the next key. A terminal in line mode hands over only a line too,
+// but one that is given its line mode back with bytes already typed hands them all over as one,
+// and they wait in the input buffer rather than at the terminal. The next key after the line
+// being read (up to its first '\n') is then the pause's: its bytes are taken out of the buffer,
+// and what follows them stays for the readings. False when the buffer holds nothing beyond that
+// line, and the key is still to come from the keyboard.
+bool take_key_typed_ahead() {
+  InputBuffer& input = streams.input;
+  const char* const line_end = std::find(input.next, input.end, '\n');
+  if (line_end == input.end || line_end + 1 == input.end) {
+    return false;
+  }
+  const auto filled = static_cast<std::size_t>(input.end - input.bytes);
+  const auto key_start = static_cast<std::size_t>(line_end + 1 - input.bytes);
+  std::size_t key_end = key_start;
+  platform::KeyPress key;
+  while (key_end < filled && !platform::key_is_whole(key, streams.screen.keys_in_utf8)) {
+    platform::add_key_byte(key, static_cast<unsigned char>(input.bytes[key_end++]));
+  }
+  std::memmove(input.bytes + key_start, input.bytes + key_end, filled - key_end);
+  input.end -= key_end - key_start;
+  return true;
+}
+
 }  // namespace
 
 void locale_step() {
@@ -263,6 +289,11 @@ void read_integer(std::int32_t& target) { read(target); }
 void pause_step() {
   if (!key_can_be_pressed()) {
     // Nobody can press a key: the prompt shows where the pause was, and the program goes on.
+    write_line(pause_prompt());
+    return;
+  }
+  if (take_key_typed_ahead()) {
+    // The key was pressed before the pause came: it goes on at once, as on Windows.
     write_line(pause_prompt());
     return;
   }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "key_press.h"
 #include "platform.h"
 
 namespace console::platform {
@@ -174,38 +175,16 @@ bool key_byte_follows(unsigned char& byte) {
   return poll(&watched, 1, rest_of_key_milliseconds) == 1 && read_key_byte(byte);
 }
 
-// After an Esc: a control sequence ("\x1b[15~" for F5, "\x1b[A" for an arrow) up to its final
-// byte, "\x1bO" and one byte (F1 to F4), or one byte of a key pressed with Alt.
-void take_rest_of_escape() {
-  unsigned char byte = 0;
-  if (!key_byte_follows(byte)) {
-    return;
-  }
-  if (byte == '[') {
-    while (key_byte_follows(byte) && !(byte >= 0x40 && byte <= 0x7E)) {
-    }
-  } else if (byte == 'O') {
-    key_byte_follows(byte);
-  }
-}
-
-std::size_t utf8_continuation_count(unsigned char lead) {
-  return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-}
-
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
 void take_one_key(bool keys_in_utf8) {
   unsigned char byte = 0;
   if (!read_key_byte(byte)) {
     return;
   }
-  if (byte == 0x1B) {
-    take_rest_of_escape();
-    return;
-  }
-  std::size_t left = keys_in_utf8 ? utf8_continuation_count(byte) : 0;
-  while (left > 0 && key_byte_follows(byte)) {
-    --left;
+  KeyPress key;
+  add_key_byte(key, byte);
+  while (!key_is_whole(key, keys_in_utf8) && key_byte_follows(byte)) {
+    add_key_byte(key, byte);
   }
 }
 
