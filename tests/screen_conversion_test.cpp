@@ -69,11 +69,12 @@ std::string iconv_utf8_of(std::string cp1251) {
   return utf8;
 }
 
+const std::string alphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
+const std::string_view letters =
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp1251;
+
 TEST(ScreenConversion, Utf8TableGivesWhatIconvGivesForEveryByteOfTheTexts) {
   ASSERT_TRUE(console::platform::open_screen_conversion(screen, "UTF-8"));
-  const std::string alphabet = "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя";
-  const std::string_view letters =
-      "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp1251;
   std::string text_bytes;
   for (int byte = 0; byte < 0x80; ++byte) {
     text_bytes += static_cast<char>(byte);
@@ -82,7 +83,10 @@ TEST(ScreenConversion, Utf8TableGivesWhatIconvGivesForEveryByteOfTheTexts) {
   EXPECT_TRUE(console::platform::screen_shows(screen, text_bytes));
   EXPECT_EQ(converted(text_bytes, 4096), iconv_utf8_of(text_bytes));
   EXPECT_EQ(converted(letters, 4096), alphabet);
+}
 
+TEST(ScreenConversion, Utf8TableShowsEveryOtherByteAsAQuestionMark) {
+  ASSERT_TRUE(console::platform::open_screen_conversion(screen, "UTF-8"));
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     const std::string single(1, static_cast<char>(byte));
     if (letters.find(single) == std::string_view::npos) {
