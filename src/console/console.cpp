@@ -13,6 +13,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "key_press.h"
 #include "notation.h"
 #include "platform.h"
 #include "reading.h"
@@ -165,6 +166,20 @@ inline void append(std::string_view bytes) {
   append_in_pieces(bytes);
 }
 
+// Reads what standard input has ready; 0 once the input has ended. A terminal that hung up (its
+// window closed, under nohup) ends the input as Ctrl+D does. It answers every question with an
+// I/O error by then, so what standard input is comes from what it was at the start.
+long read_standard_input(char* bytes, std::size_t size) {
+  const long count = platform::read_some(bytes, size);
+  if (count == platform::read_io_error && key_can_be_pressed()) {
+    return 0;
+  }
+  if (count < 0) {
+    input_failed();
+  }
+  return count;
+}
+
 // The characters of standard input, for the readings.
 struct StandardInput {
   InputBuffer& input = streams.input;
@@ -195,7 +210,7 @@ struct StandardInput {
   // Input is tied to output: what was written is shown before the program waits for typing.
   long read_typed() {
     flush();
-    return platform::read_some(input.bytes, sizeof input.bytes);
+    return read_standard_input(input.bytes, sizeof input.bytes);
   }
 
   // The line editor draws the line's part written before the reading as its prompt, again at
@@ -241,6 +256,31 @@ void read(Target& target) {
 }
 
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
+
+// A key the pause finds typed ahead, as Windows gives it: there the readings take at most the
+// line they read, and the pause the next key. A terminal in line mode hands over only a line too,
+// but one that is given its line mode back with bytes already typed hands them all over as one,
+// and they wait in the input buffer rather than at the terminal. The next key after the line
+// being read (up to its first '\n') is then the pause's: its bytes are taken out of the buffer,
+// and what follows them stays for the readings. False when the buffer holds nothing beyond that
+// line, and the key is still to come from the keyboard.
+bool take_key_typed_ahead() {
+  InputBuffer& input = streams.input;
+  const char* const line_end = std::find(input.next, input.end, '\n');
+  if (line_end == input.end || line_end + 1 == input.end) {
+    return false;
+  }
+  const auto filled = static_cast<std::size_t>(input.end - input.bytes);
+  const auto key_start = static_cast<std::size_t>(line_end + 1 - input.bytes);
+  std::size_t key_end = key_start;
+  platform::KeyPress key;
+  while (key_end < filled && !platform::key_is_whole(key, streams.screen.keys_in_utf8)) {
+    platform::add_key_byte(key, static_cast<unsigned char>(input.bytes[key_end++]));
+  }
+  std::memmove(input.bytes + key_start, input.bytes + key_end, filled - key_end);
+  input.end -= key_end - key_start;
+  return true;
+}
 
 }  // namespace
 
@@ -298,6 +338,11 @@ void read_integer(std::int32_t& target) { read(target); }
 void pause_step() {
   if (!key_can_be_pressed()) {
     // Nobody can press a key: the prompt shows where the pause was, and the program goes on.
+    write_line(pause_prompt());
+    return;
+  }
+  if (take_key_typed_ahead()) {
+    // The key was pressed before the pause came: it goes on at once, as on Windows.
     write_line(pause_prompt());
     return;
   }

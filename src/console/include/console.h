@@ -39,7 +39,9 @@ void write_integer(std::int32_t value);
 void read_number(float& target);
 void read_integer(std::int32_t& target);
 
-// Shows a prompt and waits for one key press when a person is at the keyboard.
+// Shows a prompt and waits for one key press when a person is at the keyboard. A key typed ahead,
+// after the line the readings have come to, is taken at once instead, as it would have been had
+// the pause come before it.
 void pause_step();
 
 // Clears the screen when a person reads it and can press a key; otherwise it leaves a form feed.

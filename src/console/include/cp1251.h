@@ -26,14 +26,14 @@ struct Cp1251Text {
   std::size_t size = 0;
 };
 
-// Maps one Unicode code point to its Windows-1251 byte. Only ASCII, the Russian alphabet
-// (Ё and ё included) are needed; anything else is not a constant expression and fails the build.
-consteval unsigned char cp1251_byte(char32_t code_point) {
+// The Windows-1251 byte of one Unicode code point the texts may hold, or -1 for any other. Only
+// ASCII, the Russian alphabet (Ё and ё included) and the guillemets are needed.
+constexpr int cp1251_byte_or_none(char32_t code_point) {
   if (code_point < 0x80) {
-    return static_cast<unsigned char>(code_point);
+    return static_cast<int>(code_point);
   }
   if (code_point >= 0x410 && code_point <= 0x44F) {
-    return static_cast<unsigned char>(code_point - 0x410 + 0xC0);
+    return static_cast<int>(code_point - 0x410 + 0xC0);
   }
   if (code_point == 0x401) {
     return 0xA8;
@@ -43,9 +43,19 @@ consteval unsigned char cp1251_byte(char32_t code_point) {
   }
   // The guillemets that quote what the user typed.
   if (code_point == 0xAB || code_point == 0xBB) {
-    return static_cast<unsigned char>(code_point);
+    return static_cast<int>(code_point);
   }
-  throw "character outside ASCII and the Russian alphabet";
+  return -1;
+}
+
+// Maps one Unicode code point to its Windows-1251 byte; a character the texts may not hold is not
+// a constant expression and fails the build.
+consteval unsigned char cp1251_byte(char32_t code_point) {
+  const int byte = cp1251_byte_or_none(code_point);
+  if (byte < 0) {
+    throw "character outside ASCII and the Russian alphabet";
+  }
+  return static_cast<unsigned char>(byte);
 }
 
 template <std::size_t N>

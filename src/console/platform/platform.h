@@ -16,8 +16,13 @@ bool input_is_terminal();
 // Whether standard output is a terminal (a console on Windows), where a person reads.
 bool output_is_terminal();
 
+// What read_some returns, with errno EIO, for a read that failed with an I/O error: what a
+// terminal answers once it has hung up, and a failing disk too. The hung-up terminal can no longer
+// be asked whether it is one, so what it means is for the caller to say.
+inline constexpr long read_io_error = -2;
+
 // Reads what standard input has ready, waiting for at least one byte. Returns the count of bytes
-// read; 0 when the input has ended; -1, with errno set, when it cannot be read.
+// read; 0 when the input has ended; read_io_error or -1, with errno set, when it cannot be read.
 long read_some(char* buffer, std::size_t size);
 
 // Writes all the bytes to standard output as they are; false, with errno set, when that cannot
@@ -29,6 +34,8 @@ bool write_all(const char* bytes, std::size_t size);
 // they are, as a pipe gets them, and takes a key of several bytes to be UTF-8.
 struct Screen {
   void* conversion = nullptr;
+  // UTF-8, the common case, by a table of the program's own rather than by `conversion`.
+  bool utf8_by_table = false;
   bool keys_in_utf8 = true;
 };
 

@@ -126,7 +126,7 @@ bool set_up_editor(const Screen& screen) {
 // under the C locale).
 bool prepare_prompt(const Screen& screen, std::string_view cp1251) {
   std::size_t size = 0;
-  if (screen.conversion == nullptr) {
+  if (!screen_converts(screen)) {
     if (cp1251.size() >= sizeof prompt) {
       return false;
     }

@@ -45,11 +45,7 @@ long read_some(char* buffer, std::size_t size) {
       wait_until_ready(STDIN_FILENO, POLLIN);
       continue;
     }
-    // A terminal that hung up ends the input as Ctrl+D does.
-    if (errno == EIO && isatty(STDIN_FILENO) == 1) {
-      return 0;
-    }
-    return -1;
+    return errno == EIO ? read_io_error : -1;
   }
 }
 

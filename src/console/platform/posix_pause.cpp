@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "key_press.h"
 #include "platform.h"
 
 namespace console::platform {
@@ -25,12 +26,21 @@ volatile sig_atomic_t single_key_on = 0;
 volatile sig_atomic_t pausing = 0;
 
 // Only the terminal's foreground process group may change its settings; a job in the background
-// that tried would be stopped for it, even while it is being killed.
-bool in_foreground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
+// that tried would be stopped for it, even while it is being killed. A terminal that is not the
+// program's controlling terminal (under setsid, or su, which starts a session of its own) has no
+// job control for the program: nothing stops it there, and its settings are free to set. Leaves
+// errno as it was, so that a failure met before it is still the one reported.
+bool may_change_settings() {
+  const int saved_errno = errno;
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  const bool free_to_set = foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+  errno = saved_errno;
+  return free_to_set;
+}
 
 // Safe in a signal handler, as is everything it calls.
 void enter_single_key_mode() {
-  if (pausing != 0 && single_key_on == 0 && in_foreground() &&
+  if (pausing != 0 && single_key_on == 0 && may_change_settings() &&
       tcsetattr(STDIN_FILENO, TCSANOW, &single_key_settings) == 0) {
     single_key_on = 1;
   }
@@ -38,7 +48,7 @@ void enter_single_key_mode() {
 
 // Safe in a signal handler.
 void give_back_settings() {
-  if (single_key_on != 0 && in_foreground() &&
+  if (single_key_on != 0 && may_change_settings() &&
       tcsetattr(STDIN_FILENO, TCSANOW, &settings_before_pause) == 0) {
     single_key_on = 0;
   }
@@ -165,38 +175,16 @@ bool key_byte_follows(unsigned char& byte) {
   return poll(&watched, 1, rest_of_key_milliseconds) == 1 && read_key_byte(byte);
 }
 
-// After an Esc: a control sequence ("\x1b[15~" for F5, "\x1b[A" for an arrow) up to its final
-// byte, "\x1bO" and one byte (F1 to F4), or one byte of a key pressed with Alt.
-void take_rest_of_escape() {
-  unsigned char byte = 0;
-  if (!key_byte_follows(byte)) {
-    return;
-  }
-  if (byte == '[') {
-    while (key_byte_follows(byte) && !(byte >= 0x40 && byte <= 0x7E)) {
-    }
-  } else if (byte == 'O') {
-    key_byte_follows(byte);
-  }
-}
-
-std::size_t utf8_continuation_count(unsigned char lead) {
-  return lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-}
-
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
 void take_one_key(bool keys_in_utf8) {
   unsigned char byte = 0;
   if (!read_key_byte(byte)) {
     return;
   }
-  if (byte == 0x1B) {
-    take_rest_of_escape();
-    return;
-  }
-  std::size_t left = keys_in_utf8 ? utf8_continuation_count(byte) : 0;
-  while (left > 0 && key_byte_follows(byte)) {
-    --left;
+  KeyPress key;
+  add_key_byte(key, byte);
+  while (!key_is_whole(key, keys_in_utf8) && key_byte_follows(byte)) {
+    add_key_byte(key, byte);
   }
 }
 

@@ -1,14 +1,18 @@
 // How a terminal shows the texts on POSIX systems: in the codeset of the user's locale when it
-// has the Russian letters, in UTF-8 otherwise, converted by iconv.
+// has the Russian letters, in UTF-8 otherwise; UTF-8 by a table of the program's own, any other
+// codeset by iconv.
 #include "posix_screen.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
+#include "cp1251.h"
 #include "platform.h"
 #include "posix_io.h"
 
@@ -33,6 +37,65 @@ constexpr std::array<char, 66> russian_letters = [] {
   return letters;
 }();
 
+// The UTF-8 form of a Windows-1251 byte from 0x80 up.
+struct Utf8Form {
+  char bytes[2];
+  std::size_t size;
+};
+
+// UTF-8 needs none of the system's conversion modules, which a minimal system may lack: the
+// letters of the texts take their forms from the mapping the texts are made with. Every other
+// byte from 0x80 up, which no text holds, becomes a "?", as for a character a codeset lacks.
+// That mapping reads only one- and two-byte UTF-8, so its characters are all below U+0800.
+constexpr std::array<Utf8Form, 128> utf8_forms = [] {
+  // Every entry is set here, not by default member initializers: g++ 12 builds a constant array
+  // of those wrongly once entries are changed (the ones after a changed entry come out empty).
+  std::array<Utf8Form, 128> forms;
+  forms.fill({{'?', '\0'}, 1});
+  for (char32_t code_point = 0x80; code_point < 0x800; ++code_point) {
+    const int byte = detail::cp1251_byte_or_none(code_point);
+    if (byte >= 0x80) {
+      forms[static_cast<std::size_t>(byte - 0x80)] = {
+          {static_cast<char>(0xC0 | code_point >> 6),
+           static_cast<char>(0x80 | (code_point & 0x3F))},
+          2};
+    }
+  }
+  return forms;
+}();
+
+constexpr bool is_utf8(std::string_view codeset) { return codeset == "UTF-8"; }
+
+std::size_t convert_by_table(std::string_view& cp1251, char* out, std::size_t capacity) {
+  std::size_t size = 0;
+  std::size_t taken = 0;
+  for (; taken < cp1251.size(); ++taken) {
+    const auto byte = static_cast<unsigned char>(cp1251[taken]);
+    if (byte < 0x80) {
+      if (size == capacity) {
+        break;
+      }
+      out[size++] = static_cast<char>(byte);
+      continue;
+    }
+    const Utf8Form& form = utf8_forms[byte - 0x80U];
+    if (capacity - size < form.size) {
+      break;
+    }
+    std::memcpy(out + size, form.bytes, form.size);
+    size += form.size;
+  }
+  cp1251.remove_prefix(taken);
+  return size;
+}
+
+bool table_shows(std::string_view cp1251) {
+  return std::all_of(cp1251.begin(), cp1251.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 || utf8_forms[byte - 0x80U].size == 2;
+  });
+}
+
 // Whether the screen's codeset is UTF-8, in which a key may send a character of several bytes:
 // the letter "ж" (0xE6 in Windows-1251) becomes its two UTF-8 bytes.
 bool converts_to_utf8(const Screen& screen) {
@@ -44,7 +107,7 @@ bool converts_to_utf8(const Screen& screen) {
 
 // Writes `cp1251` to `descriptor` as `screen` shows it.
 bool write_shown(int descriptor, const Screen& screen, std::string_view cp1251) {
-  if (screen.conversion == nullptr) {
+  if (!screen_converts(screen)) {
     return write_all_to(descriptor, cp1251.data(), cp1251.size());
   }
   char converted[4 * 4096];
@@ -59,10 +122,18 @@ bool write_shown(int descriptor, const Screen& screen, std::string_view cp1251) 
 
 }  // namespace
 
+bool screen_converts(const Screen& screen) {
+  return screen.utf8_by_table || screen.conversion != nullptr;
+}
+
 bool open_screen_conversion(Screen& screen, const char* codeset) {
   if (screen.conversion != nullptr) {
     iconv_close(conversion_of(screen));
     screen.conversion = nullptr;
+  }
+  screen.utf8_by_table = is_utf8(codeset);
+  if (screen.utf8_by_table) {
+    return true;
   }
   iconv_t conversion = iconv_open(codeset, "CP1251");
   if (conversion != no_conversion) {
@@ -73,6 +144,9 @@ bool open_screen_conversion(Screen& screen, const char* codeset) {
 
 std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, char* out,
                                std::size_t capacity) {
+  if (screen.utf8_by_table) {
+    return convert_by_table(cp1251, out, capacity);
+  }
   iconv_t conversion = conversion_of(screen);
   char* next_out = out;
   std::size_t out_left = capacity;
@@ -94,6 +168,9 @@ std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, c
 }
 
 bool screen_shows(const Screen& screen, std::string_view cp1251) {
+  if (screen.utf8_by_table) {
+    return table_shows(cp1251);
+  }
   iconv_t conversion = conversion_of(screen);
   char converted[1024];
   char* next_in = const_cast<char*>(cp1251.data());
@@ -109,16 +186,17 @@ bool screen_shows(const Screen& screen, std::string_view cp1251) {
 // A screen shows the texts in the locale's codeset when that codeset has their letters, and in
 // UTF-8 otherwise (the ASCII of the C locale, a locale that could not be loaded, a codeset
 // without Cyrillic): nearly every terminal emulator takes UTF-8, and none shows Windows-1251
-// bytes as Russian unless its codeset is Windows-1251. Where the system converts into neither,
-// the bytes go out as they are.
+// bytes as Russian unless its codeset is Windows-1251. UTF-8 needs nothing of the system, so a
+// screen always has a conversion.
 Screen open_screen() {
   Screen screen;
   const bool locale_shows_russian =
       open_screen_conversion(screen, nl_langinfo(CODESET)) &&
       screen_shows(screen, {russian_letters.data(), russian_letters.size()});
-  if (locale_shows_russian || open_screen_conversion(screen, "UTF-8")) {
-    screen.keys_in_utf8 = converts_to_utf8(screen);
+  if (!locale_shows_russian) {
+    open_screen_conversion(screen, "UTF-8");
   }
+  screen.keys_in_utf8 = converts_to_utf8(screen);
   return screen;
 }
 

@@ -1,0 +1,281 @@
+// The program on a terminal when keys come faster than it asks for them, and when the terminal is
+// not what a shell usually gives it: whatever was typed ahead, across any number of pauses, reaches
+// the pause or the reading it was typed for; a terminal that is not the controlling one still
+// pauses for one key; a hang-up ends the input; the texts reach a UTF-8 screen where the system
+// has no conversion modules.
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "terminal.h"
+#include "terminal_assertions.h"
+
+namespace {
+
+using testing_support::arrives;
+using testing_support::describe;
+using testing_support::Launch;
+using testing_support::Terminal;
+using namespace std::chrono_literals;
+
+const std::string banner =
+    "Вас приветствует программа по расчёту квадратных уровнений.\r\n"
+    "Решение через дискриминант\r\n";
+const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
+const std::string menu =
+    "Выберите режим\r\n"
+    " 0.Закрыть программу\r\n"
+    " 1.Только ответ\r\n"
+    " 2.Ответ с решением\r\n";
+const std::string rejected_a = "ERORR";
+
+// The answers to 1 -3 2, 1 2 1 and 1 0 -1 in the answer-only mode.
+const std::string two_and_one = "Ответ: 1x= 2\r\n       2x= 1\r\n";
+const std::string minus_one = "Ответ: x= -1\r\n";
+const std::string one_and_minus_one = "Ответ: 1x= 1\r\n       2x= -1\r\n";
+
+const char utf8_locale[] = "LC_ALL=C.UTF-8";
+const char end_of_input_key[] = "\x04";  // Ctrl+D
+
+bool pause_waits(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
+}
+
+// The pause's prompt is on the screen and the terminal no longer echoes: a key typed now is the
+// pause's.
+::testing::AssertionResult pause_is_waiting(Terminal& terminal) {
+  const auto shown = arrives(terminal, pause_prompt);
+  if (!shown) {
+    return shown;
+  }
+  if (!terminal.wait_for_settings(pause_waits)) {
+    return ::testing::AssertionFailure()
+           << "the pause prompt arrived, but the terminal still "
+           << "echoes and waits for Enter: " << describe(terminal.settings());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Past the banner's pause into the answer-only mode, at its first "a= ".
+::testing::AssertionResult at_first_coefficient(Terminal& terminal) {
+  auto reached = pause_is_waiting(terminal);
+  if (reached) {
+    terminal.type("x");
+    reached = arrives(terminal, menu);
+  }
+  if (reached) {
+    terminal.type("1\r");
+    reached = arrives(terminal, "a= ");
+  }
+  return reached;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Whether the readings take their lines from the line editor: with TERM naming a terminal whose
+// cursor can move they do; with no TERM they take the terminal's own line.
+struct Readings {
+  const char* name;
+  const char* term;  // an environment entry; "TERM" alone removes the variable
+};
+
+const Readings readings_kinds[] = {{"terminal_line", "TERM"}, {"line_editor", "TERM=xterm"}};
+
+// Three equations typed in one write at "a= ", with the key for each pause between them: every
+// pause takes its key, wherever the terminal has put it by then, and every equation is solved.
+struct TypedAheadKey {
+  std::string name;
+  std::string bytes;
+  const char* term;
+};
+
+void PrintTo(const TypedAheadKey& key, std::ostream* out) { *out << key.name; }
+
+std::vector<TypedAheadKey> typed_ahead_keys() {
+  const TypedAheadKey keys[] = {
+      {"letter", "k", ""},    {"enter", "\r", ""},  {"arrow_up", "\x1b[A", ""},
+      {"f5", "\x1b[15~", ""}, {"f1", "\x1bOP", ""}, {"cyrillic_zhe", "\xd0\xb6", ""},
+      {"alt_x", "\x1bx", ""},
+  };
+  std::vector<TypedAheadKey> cases;
+  for (const Readings& kind : readings_kinds) {
+    for (const TypedAheadKey& key : keys) {
+      cases.push_back({key.name + "_" + kind.name, key.bytes, kind.term});
+    }
+  }
+  return cases;
+}
+
+class ThreeEquationsTypedAhead : public ::testing::TestWithParam<TypedAheadKey> {};
+
+TEST_P(ThreeEquationsTypedAhead, AreAllSolvedEachPauseTakingItsKey) {
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
+  ASSERT_TRUE(at_first_coefficient(terminal));
+  const std::string& key = GetParam().bytes;
+  terminal.type("1 -3 2\r" + key + "1 2 1\r" + key + "1 0 -1\r");
+  for (const std::string& answer : {two_and_one, minus_one, one_and_minus_one}) {
+    ASSERT_TRUE(arrives(terminal, answer));
+    ASSERT_TRUE(arrives(terminal, pause_prompt));
+  }
+  // Nothing typed is left for the third pause: it waits for a key of its own.
+  ASSERT_TRUE(terminal.wait_for_settings(pause_waits)) << describe(terminal.settings());
+  EXPECT_TRUE(terminal.stays_quiet(300ms))
+      << "the third pause went on by itself: " << ::testing::PrintToString(terminal.unmatched());
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  const std::string& screen = terminal.screen();
+  EXPECT_EQ(screen.find(rejected_a), std::string::npos) << ::testing::PrintToString(screen);
+  EXPECT_EQ(occurrences(screen, pause_prompt), 4u) << ::testing::PrintToString(screen);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ThreeEquationsTypedAhead, ::testing::ValuesIn(typed_ahead_keys()),
+                         [](const auto& test) { return test.param.name; });
+
+// A paste far longer than the terminal's line buffer: the terminal hands the program several
+// equations with the keys between them at once, over and over.
+class Paste : public ::testing::TestWithParam<Readings> {};
+
+TEST_P(Paste, OfAThousandEquationsGivesAThousandAnswers) {
+  constexpr int equations = 1000;
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
+  ASSERT_TRUE(at_first_coefficient(terminal));
+  std::string paste;
+  for (int i = 0; i < equations; ++i) {
+    paste += "1 -3 2\rk";
+  }
+  terminal.type(paste);
+  // The terminal echoes the paste as it takes it in, which may fall between any two lines the
+  // program writes: each answer is counted by its first line.
+  for (int answered = 0; answered < equations; ++answered) {
+    ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2\r\n")) << answered << " answers so far";
+  }
+  // The last key was the last pause's; the next equation is waited for.
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  EXPECT_TRUE(terminal.stays_quiet(300ms)) << ::testing::PrintToString(terminal.unmatched());
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(terminal.screen().find(rejected_a), std::string::npos);
+  EXPECT_EQ(occurrences(terminal.screen(), pause_prompt), equations + 1u);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, Paste, ::testing::ValuesIn(readings_kinds),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Started in a session of its own (as setsid or su leave it), the program has a terminal for its
+// standard streams that is not its controlling terminal: the pause still takes one key, without
+// Enter and without showing it.
+TEST(OtherTerminal, PauseTakesOneKeyUnseen) {
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(Launch({"/usr/bin/setsid", "-w", QUADRATIC_PROGRAM}, {utf8_locale, "TERM"}),
+                    before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  EXPECT_EQ(terminal.screen().find('x'), std::string::npos) << "the key was echoed";
+  EXPECT_EQ(describe(terminal.settings()), describe(before)) << "at the menu after the pause";
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The terminal hangs up while a reading waits on it, under a program that ignores SIGHUP with its
+// output kept in a file, as nohup leaves it: the input has ended, as at Ctrl+D.
+TEST(HangUp, AtAReadingEndsTheInputQuietly) {
+  testing_support::TemporaryFile output;
+  testing_support::TemporaryFile errors;
+  Launch launch({"/bin/sh", "-c", std::string("exec ") + QUADRATIC_PROGRAM + " 2>" + errors.path},
+                {utf8_locale});
+  launch.output = testing_support::Stream::file(output.path, O_WRONLY | O_APPEND);
+  launch.ignored_signals = {SIGHUP};
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(terminal.wait_for_settings(pause_waits));
+  terminal.type("x");
+  // The menu's reading waits in the terminal's usual modes.
+  ASSERT_TRUE(terminal.wait_for_settings(
+      [&](const termios& settings) { return describe(settings) == describe(before); }));
+  EXPECT_TRUE(terminal.stays_quiet(200ms));
+  terminal.hang_up();
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_TRUE(ending.ended);
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_EQ(contents(errors.path), "");
+  const std::string written = contents(output.path);
+  EXPECT_TRUE(written.ends_with(testing_support::utf8_to_cp1251(" 2.Ответ с решением\n\n")))
+      << "the menu's last line, then the line end the end of input writes";
+}
+
+// A minimal system may have no conversion modules at all; a UTF-8 screen needs none. Run in a
+// mount namespace of its own with an empty folder over the modules, which takes root.
+const char* conversion_modules_folder() {
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/gconv", "/usr/lib64/gconv",
+                             "/usr/lib/aarch64-linux-gnu/gconv", "/usr/lib/gconv"}) {
+    if (std::filesystem::exists(std::string(folder) + "/gconv-modules")) {
+      return folder;
+    }
+  }
+  return nullptr;
+}
+
+class NoConversionModules : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoConversionModules, ScreenStillGetsUtf8) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "hiding the conversion modules takes a mount namespace, which takes root";
+  }
+  const char* folder = conversion_modules_folder();
+  if (folder == nullptr) {
+    GTEST_SKIP() << "no folder of iconv's conversion modules found to hide";
+  }
+  const std::string hide_and_run =
+      std::string("mount -t tmpfs none ") + folder + " && exec " + QUADRATIC_PROGRAM;
+  Launch launch({"/usr/bin/unshare", "-m", "/bin/sh", "-c", hide_and_run},
+                {"LC_ALL", "LC_CTYPE", std::string("LANG=") + GetParam()});
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  EXPECT_EQ(terminal.screen(), banner + "\r\n\r\n" + pause_prompt);
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NoConversionModules,
+                         ::testing::Values("C.UTF-8", "ru_RU.UTF-8", "C"), [](const auto& test) {
+                           std::string name = test.param;
+                           for (char& c : name) {
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
