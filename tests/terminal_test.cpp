@@ -24,23 +24,17 @@
 namespace {
 
 using testing_support::arrives;
+using testing_support::banner;
 using testing_support::describe;
 using testing_support::locale_exists;
+using testing_support::menu;
+using testing_support::pause_is_waiting;
+using testing_support::pause_prompt;
+using testing_support::pause_waits;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
 
-const std::string banner =
-    "Вас приветствует программа по расчёту квадратных уровнений.\r\n"
-    "Решение через дискриминант\r\n"
-    "\r\n"
-    "\r\n";
-const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
 const std::string clearing = "\x1b[H\x1b[2J\x1b[3J";
-const std::string menu =
-    "Выберите режим\r\n"
-    " 0.Закрыть программу\r\n"
-    " 1.Только ответ\r\n"
-    " 2.Ответ с решением\r\n";
 const std::string answer_only_title =
     "Только ответ\r\n"
     "Старший коэффициент `a`  Коэффициент при X `b`  Свободный член `c` \r\n"
@@ -59,26 +53,6 @@ termios starting_settings() {
   settings.c_cc[VMIN] = 3;
   settings.c_cc[VTIME] = 7;
   return settings;
-}
-
-bool pause_waits(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
-}
-
-// Waits until the pause is on the screen and the program has switched the terminal to wait for
-// a key: a key sent earlier would meet the terminal in its usual modes and be echoed.
-::testing::AssertionResult pause_is_waiting(Terminal& terminal,
-                                            const std::string& prompt = pause_prompt) {
-  const auto shown = arrives(terminal, prompt);
-  if (!shown) {
-    return shown;
-  }
-  if (!terminal.wait_for_settings(pause_waits)) {
-    return ::testing::AssertionFailure()
-           << "the pause prompt arrived, but the terminal never left canonical mode with echo: "
-           << describe(terminal.settings());
-  }
-  return ::testing::AssertionSuccess();
 }
 
 // The screens here are those of a terminal of no known kind (TERM unset): the readings take the

@@ -23,20 +23,16 @@
 namespace {
 
 using testing_support::arrives;
+using testing_support::banner;
 using testing_support::describe;
 using testing_support::Launch;
+using testing_support::menu;
+using testing_support::pause_is_waiting;
+using testing_support::pause_prompt;
+using testing_support::pause_waits;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
 
-const std::string banner =
-    "Вас приветствует программа по расчёту квадратных уровнений.\r\n"
-    "Решение через дискриминант\r\n";
-const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
-const std::string menu =
-    "Выберите режим\r\n"
-    " 0.Закрыть программу\r\n"
-    " 1.Только ответ\r\n"
-    " 2.Ответ с решением\r\n";
 const std::string rejected_a = "ERORR";
 
 // The answers to 1 -3 2, 1 2 1 and 1 0 -1 in the answer-only mode.
@@ -46,25 +42,6 @@ const std::string one_and_minus_one = "Ответ: 1x= 1\r\n       2x= -1\r\n";
 
 const char utf8_locale[] = "LC_ALL=C.UTF-8";
 const char end_of_input_key[] = "\x04";  // Ctrl+D
-
-bool pause_waits(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
-}
-
-// The pause's prompt is on the screen and the terminal no longer echoes: a key typed now is the
-// pause's.
-::testing::AssertionResult pause_is_waiting(Terminal& terminal) {
-  const auto shown = arrives(terminal, pause_prompt);
-  if (!shown) {
-    return shown;
-  }
-  if (!terminal.wait_for_settings(pause_waits)) {
-    return ::testing::AssertionFailure()
-           << "the pause prompt arrived, but the terminal still "
-           << "echoes and waits for Enter: " << describe(terminal.settings());
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Past the banner's pause into the answer-only mode, at its first "a= ".
 ::testing::AssertionResult at_first_coefficient(Terminal& terminal) {
@@ -261,7 +238,7 @@ TEST_P(NoConversionModules, ScreenStillGetsUtf8) {
   const termios before = testing_support::fresh_terminal_settings();
   Terminal terminal(launch, before);
   ASSERT_TRUE(pause_is_waiting(terminal));
-  EXPECT_EQ(terminal.screen(), banner + "\r\n\r\n" + pause_prompt);
+  EXPECT_EQ(terminal.screen(), banner + pause_prompt);
   terminal.type("x");
   ASSERT_TRUE(arrives(terminal, menu));
   terminal.type("0\r");

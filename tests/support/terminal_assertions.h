@@ -1,5 +1,8 @@
-// What a test waits for on a terminal, as an assertion that says what arrived instead.
+// What a test waits for on a terminal, as an assertion that says what arrived instead, and the
+// screens of the program it waits for.
 #pragma once
+
+#include <termios.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,19 @@
 #include "terminal.h"
 
 namespace testing_support {
+
+// The start-up screen and the menu as a UTF-8 terminal shows them, with its CR LF line ends.
+inline const std::string banner =
+    "Вас приветствует программа по расчёту квадратных уровнений.\r\n"
+    "Решение через дискриминант\r\n"
+    "\r\n"
+    "\r\n";
+inline const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
+inline const std::string menu =
+    "Выберите режим\r\n"
+    " 0.Закрыть программу\r\n"
+    " 1.Только ответ\r\n"
+    " 2.Ответ с решением\r\n";
 
 // Waits until `text` arrives after everything matched so far.
 inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
@@ -18,6 +34,27 @@ inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string&
          << "waited for " << ::testing::PrintToString(text) << "; what arrived after the last "
          << "text waited for: " << ::testing::PrintToString(terminal.unmatched())
          << (terminal.program_ended() ? "; the program has ended" : "");
+}
+
+// Whether the terminal is in the pause's single-key mode: no line to wait for, no echo.
+inline bool pause_waits(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
+}
+
+// Waits until the pause is on the screen and the program has switched the terminal to wait for
+// a key: a key sent earlier would meet the terminal in its usual modes and be echoed.
+inline ::testing::AssertionResult pause_is_waiting(Terminal& terminal,
+                                                   const std::string& prompt = pause_prompt) {
+  const auto shown = arrives(terminal, prompt);
+  if (!shown) {
+    return shown;
+  }
+  if (!terminal.wait_for_settings(pause_waits)) {
+    return ::testing::AssertionFailure()
+           << "the pause prompt arrived, but the terminal never left canonical mode with echo: "
+           << describe(terminal.settings());
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace testing_support
