@@ -280,6 +280,24 @@ TEST_P(SignalAtALine, LeavesTheTerminalAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalAtALine, ::testing::ValuesIn(signal_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A signal the program was started ignoring, as nohup leaves SIGHUP, stays ignored at a
+// half-typed line, which is still there to be finished.
+TEST_F(EditorTest, SignalIgnoredFromTheStartKeepsTheHalfTypedLine) {
+  Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale, xterm}};
+  launch.ignored_signals = {SIGHUP, SIGUSR1};
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  terminal.send_signal(SIGHUP);
+  terminal.send_signal(SIGUSR1);
+  EXPECT_TRUE(terminal.stays_quiet(std::chrono::milliseconds(300)));
+  terminal.type(" 2\r");
+  ASSERT_TRUE(arrives(terminal, " 2\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
 // The program that a shell without job control started, in the shell's own process group: a
 // signal sent to the program alone at a half-typed line ends the program and reaches no other
 // process, so the shell goes on to show the status; the terminal is left as it was.
