@@ -100,8 +100,10 @@ sigset_t signals_that_draw_again() {
   return signals;
 }
 
-// After a continue or a resize: the size as the terminal has it now, and the prompt and the line
-// drawn again from the start of the screen's line the cursor is on.
+// After a continue or a resize: the size as the terminal has it now (it may have changed while
+// the program was stopped), and the prompt and the line drawn again. After fg the cursor is at
+// the start of a line of its own; after a resize it is still on the line drawn, which is drawn
+// again over itself from its start.
 void draw_again_if_asked(EditLine* line) {
   const bool continued = take_continue();
   const bool resized = take_resize();
@@ -109,12 +111,14 @@ void draw_again_if_asked(EditLine* line) {
     return;
   }
   el_resize(line);
-  std::fputs("\r", stdout);
+  if (resized) {
+    std::fputs("\r", stdout);
+  }
   el_set(line, EL_REFRESH);
 }
 
-// libedit has its mode set by the time it waits for the first key; the guard puts the terminal
-// back in it after a continue.
+// libedit has the terminal in its mode by the time it waits for the first key; the guard puts
+// the terminal back in that mode after a continue.
 void tell_the_guard_the_editing_settings() {
   termios editing;
   if (!editing_settings_known && tcgetattr(STDIN_FILENO, &editing) == 0) {
