@@ -185,9 +185,9 @@ int read_character(EditLine* line, wchar_t* character) {
 }
 
 // Between lines the terminal has its settings already: libedit gives them back as each line
-// ends, and before a signal ends or stops the program. Ending it in edit mode would set them
-// once more, discarding the keys typed ahead for the shell, and would stop a program that is in
-// the background by then.
+// ends, and the guard before a signal ends or stops the program. Ending it in edit mode would set
+// them once more, discarding the keys typed ahead for the shell, and would stop a program that is
+// in the background by then.
 void end_editor() {
   el_set(editor.line, EL_EDITMODE, 0);
   el_end(editor.line);
