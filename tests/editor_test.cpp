@@ -4,6 +4,8 @@
 // cannot move its cursor, the readings take the terminal's own line, and the clearing writes
 // what the terminal's kind has for it.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,15 @@ std::string repeated(const std::string& keys, int times) {
            << " the terminal stays in canonical mode: " << describe(terminal.settings());
   }
   return ::testing::AssertionSuccess();
+}
+
+// The first child of process `parent`, as the system lists it; 0 when it has none.
+pid_t child_of(pid_t parent) {
+  const std::string id = std::to_string(parent);
+  std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
 }
 
 class EditorTest : public ::testing::Test {
@@ -268,6 +279,58 @@ TEST_P(SignalAtALine, LeavesTheTerminalAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalAtALine, ::testing::ValuesIn(signal_cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A signal the program was started ignoring, as nohup leaves SIGHUP, stays ignored at a
+// half-typed line, which is still there to be finished.
+TEST_F(EditorTest, SignalIgnoredFromTheStartKeepsTheHalfTypedLine) {
+  Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale, xterm}};
+  launch.ignored_signals = {SIGHUP, SIGUSR1};
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  terminal.send_signal(SIGHUP);
+  terminal.send_signal(SIGUSR1);
+  EXPECT_TRUE(terminal.stays_quiet(std::chrono::milliseconds(300)));
+  terminal.type(" 2\r");
+  ASSERT_TRUE(arrives(terminal, " 2\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
+// The program that a shell without job control started, in the shell's own process group: a
+// signal sent to the program alone at a half-typed line ends the program and reaches no other
+// process, so the shell goes on to show the status; the terminal is left as it was.
+TEST_F(EditorTest, SignalToTheProgramAloneLeavesItsShellRunning) {
+  const std::string command = "'" + std::string(QUADRATIC_PROGRAM) + "'; echo \"after $?\"";
+  Terminal terminal(Launch({"/bin/sh", "-c", command}, {utf8_locale, xterm}), before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  const pid_t program = child_of(terminal.pid());
+  ASSERT_GT(program, 0) << "no child of the shell";
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_TRUE(arrives(terminal, "after 143\r\n"));
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.signal, 0);
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// A resize at a half-typed line draws the prompt and the line again at once, and the line is
+// still there to be finished.
+TEST_F(EditorTest, ResizeDrawsTheHalfTypedLineAgain) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  terminal.resize(30, 100);
+  ASSERT_TRUE(arrives(terminal, "a= 1 -3"));
+  terminal.type(" 2\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
 
 // Ctrl+Z at a half-typed line under an interactive dash, which leaves the terminal's settings to
 // its jobs: while the program is stopped the shell has a canonical terminal with echo, and after

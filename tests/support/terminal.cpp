@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,15 @@ termios Terminal::settings() const {
 }
 
 void Terminal::send_signal(int signal) { child_.send_signal(signal); }
+
+void Terminal::resize(unsigned short rows, unsigned short columns) {
+  winsize size = {};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  if (ioctl(terminal_.master, TIOCSWINSZ, &size) != 0) {
+    fail("resizing the terminal");
+  }
+}
 
 Outcome Terminal::wait_for_exit() {
   const auto deadline = std::chrono::steady_clock::now() + exit_deadline;

@@ -59,6 +59,13 @@ class Terminal {
 
   void send_signal(int signal);
 
+  // The process started on the terminal: the program, or the shell that runs it.
+  [[nodiscard]] pid_t pid() const { return child_.pid(); }
+
+  // Gives the terminal a new size, as a terminal window that is resized does: the kernel sends
+  // SIGWINCH to the terminal's foreground process group.
+  void resize(unsigned short rows, unsigned short columns);
+
   // Closes the terminal's other side, as a terminal window that is closed does.
   void hang_up();
 

@@ -3,25 +3,33 @@
 // with the process, which gives the terminal its settings back. Nothing is read from or written
 // to a file: no ~/.editrc, no history file; the program keeps nothing past the process.
 //
-// While it waits for a line, libedit itself guards the terminal against signals: one that ends
-// the program first gives the terminal back, Ctrl+Z gives the shell its settings while the
-// program is stopped, and fg or a resize draws the prompt and the half-typed line again.
+// While it waits for a line the program's own guard (posix_terminal_guard.h) keeps the terminal
+// safe from signals, rather than libedit's, which passes each signal on to the whole process
+// group and so ends or stops the shell that started the program too. A signal that ends the
+// program first gives the terminal back, Ctrl+Z gives the shell its settings while the program is
+// stopped, and after fg or a resize the reading itself draws the prompt and the half-typed line
+// again, outside any handler.
 #include <fcntl.h>
 #include <histedit.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
 #include "platform.h"
 #include "posix_screen.h"
+#include "posix_terminal_guard.h"
 
 namespace console::platform {
 
@@ -69,10 +77,117 @@ unsigned char delete_or_end_input(EditLine* line, int /*key*/) {
   return CC_REFRESH;
 }
 
+// The signal mask of the wait for a key, which lets through the signals after which the line
+// is drawn again (Ctrl+Z, a continue, a resize). Outside that wait, while libedit draws, they are
+// blocked, so that they break only the wait and the drawing is done here, never in a handler.
+sigset_t mask_while_waiting;
+
+// Whether the terminal's settings in libedit's mode are known to the guard yet, this reading.
+bool editing_settings_known = false;
+
+// Whether the keys have ended (a terminal that hung up), as against failed.
+bool keys_ended = false;
+
+// The decoding of the keys' bytes into characters of the locale's codeset, across bytes.
+std::mbstate_t decoding;
+
+sigset_t signals_that_draw_again() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTSTP);
+  sigaddset(&signals, SIGCONT);
+  sigaddset(&signals, SIGWINCH);
+  return signals;
+}
+
+// After a continue or a resize: the size as the terminal has it now (it may have changed while
+// the program was stopped), and the prompt and the line drawn again. After fg the cursor is at
+// the start of a line of its own; after a resize it is still on the line drawn, which is drawn
+// again over itself from its start.
+void draw_again_if_asked(EditLine* line) {
+  const bool continued = take_continue();
+  const bool resized = take_resize();
+  if (!continued && !resized) {
+    return;
+  }
+  el_resize(line);
+  if (resized) {
+    std::fputs("\r", stdout);
+  }
+  el_set(line, EL_REFRESH);
+}
+
+// libedit has the terminal in its mode by the time it waits for the first key; the guard puts
+// the terminal back in that mode after a continue.
+void tell_the_guard_the_editing_settings() {
+  termios editing;
+  if (!editing_settings_known && tcgetattr(STDIN_FILENO, &editing) == 0) {
+    change_own_settings(editing);
+  }
+  editing_settings_known = true;
+}
+
+// Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
+// Returns 1, 0 at the end of the keys, -1 on an error.
+int read_key_byte(EditLine* line, char& byte) {
+  tell_the_guard_the_editing_settings();
+  for (;;) {
+    draw_again_if_asked(line);
+    pollfd watched = {STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&watched, 1, nullptr, &mask_while_waiting) < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return -1;
+    }
+    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+    if (count >= 0) {
+      return static_cast<int>(count);
+    }
+    if (errno != EINTR && errno != EAGAIN) {
+      return -1;
+    }
+  }
+}
+
+// The next character of the bytes, or -2 while it is incomplete. A byte that cannot go on the
+// character begun starts a new one; one that is no character of the codeset is dropped.
+std::size_t decode(char byte, wchar_t& character) {
+  constexpr auto invalid = static_cast<std::size_t>(-1);
+  const bool begun = std::mbsinit(&decoding) == 0;
+  std::size_t decoded = std::mbrtowc(&character, &byte, 1, &decoding);
+  if (decoded == invalid && begun) {
+    decoding = {};
+    decoded = std::mbrtowc(&character, &byte, 1, &decoding);
+  }
+  if (decoded == invalid) {
+    decoding = {};
+  }
+  return decoded;
+}
+
+// libedit's reading of a character: 1 with the character, 0 at the end of the keys, -1 on an
+// error.
+int read_character(EditLine* line, wchar_t* character) {
+  for (;;) {
+    char byte = 0;
+    const int got = read_key_byte(line, byte);
+    if (got != 1) {
+      keys_ended = got == 0;
+      *character = L'\0';
+      return got;
+    }
+    const std::size_t decoded = decode(byte, *character);
+    if (decoded != static_cast<std::size_t>(-1) && decoded != static_cast<std::size_t>(-2)) {
+      return 1;
+    }
+  }
+}
+
 // Between lines the terminal has its settings already: libedit gives them back as each line
-// ends, and before a signal ends or stops the program. Ending it in edit mode would set them
-// once more, discarding the keys typed ahead for the shell, and would stop a program that is in
-// the background by then.
+// ends, and the guard before a signal ends or stops the program. Ending it in edit mode would set
+// them once more, discarding the keys typed ahead for the shell, and would stop a program that is
+// in the background by then.
 void end_editor() {
   el_set(editor.line, EL_EDITMODE, 0);
   el_end(editor.line);
@@ -102,7 +217,7 @@ bool set_up_editor(const Screen& screen) {
   }
   std::atexit(end_editor);
   el_set(editor.line, EL_EDITOR, "emacs");
-  el_set(editor.line, EL_SIGNAL, 1);
+  el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
   // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
   // that it never frees.
@@ -176,22 +291,42 @@ void give_back_input_flags(int flags) {
 }
 
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
+// A terminal that hung up ends the input as Ctrl+D does.
 const char* edited_line(int& count) {
-  for (;;) {
-    const char* line = el_gets(editor.line, &count);
-    if (line != nullptr || count == 0) {
-      return line;
-    }
-    // A signal the program was started ignoring (SIGHUP under nohup) still breaks libedit's
-    // wait; the line is asked for again. A terminal that hung up ends the input as Ctrl+D does.
-    if (errno == EIO) {
-      count = 0;
-      return nullptr;
-    }
-    if (errno != EINTR) {
-      return nullptr;
-    }
+  keys_ended = false;
+  decoding = {};
+  const char* line = el_gets(editor.line, &count);
+  if (line == nullptr && (keys_ended || errno == EIO)) {
+    count = 0;
   }
+  return line;
+}
+
+// The edited line, with the terminal guarded while libedit has it in its mode.
+const char* guarded_line(int& count) {
+  const sigset_t drawing_again = signals_that_draw_again();
+  sigprocmask(SIG_BLOCK, &drawing_again, &mask_while_waiting);
+  GuardedMode mode{};
+  const bool guarded = tcgetattr(STDIN_FILENO, &mode.before) == 0;
+  ActionsBeforeGuard found{};
+  if (guarded) {
+    // Until libedit waits for a key, Ctrl+Z and continues are held back; the settings to give
+    // back are those of now, as libedit's own are.
+    mode.own = mode.before;
+    mode.entered_elsewhere = true;
+    mode.notes_resizes = true;
+    editing_settings_known = false;
+    start_guard(mode, found);
+  }
+  const char* line = edited_line(count);
+  const int saved_errno = errno;
+  if (guarded) {
+    // libedit has given the terminal its settings back as the line ended.
+    end_guard(found, false);
+  }
+  sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
+  errno = saved_errno;
+  return line;
 }
 
 long take_rest_of_line(char* buffer, std::size_t size) {
@@ -222,7 +357,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, char
   }
   int count = 0;
   const int input_flags = make_input_blocking();
-  const char* line = edited_line(count);
+  const char* line = guarded_line(count);
   give_back_input_flags(input_flags);
   if (line == nullptr) {
     return count == 0 ? 0 : -1;

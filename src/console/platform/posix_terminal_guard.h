@@ -1,0 +1,67 @@
+// The guard of the terminal's settings while the program waits at it in a mode of its own: the
+// pause's single keys, the line editor's. Whatever ends or stops the program during that wait,
+// the terminal gets its settings back first, and the signal reaches this process alone. The
+// pause and the editor never wait at once, so there is one guard.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+
+namespace console::platform {
+
+// The actions found for the signals that the guard takes over while it is in place.
+struct ActionsBeforeGuard {
+  struct sigaction actions[NSIG];
+  bool guarded[NSIG];
+};
+
+struct GuardedMode {
+  termios before;  // the terminal's settings as the wait found them
+  termios own;     // those the program waits in
+  // Whether the terminal is put in `own` by another part (libedit) as the wait begins, rather
+  // than by the guard as it starts.
+  bool entered_elsewhere;
+  // Whether a resize is noted for the wait to draw again (see take_resize).
+  bool notes_resizes;
+};
+
+// Only the terminal's foreground process group may change its settings; a job in the background
+// that tried would be stopped for it, even while it is being killed. A terminal that is not the
+// program's controlling terminal (under setsid, or su, which starts a session of its own) has no
+// job control for the program: nothing stops it there, and its settings are free to set. Leaves
+// errno as it was, so that a failure met before it is still the one reported.
+bool may_change_settings();
+
+// Puts the guard in place until end_guard, the terminal in `mode.own` unless it is there already.
+// From then on a signal whose default action ends the program gives the terminal `mode.before`
+// and ends it by that same signal; Ctrl+Z gives it `mode.before` while the program is stopped,
+// and a continue in the foreground puts `mode.own` back. A signal the program was started
+// ignoring (as under nohup) stays ignored.
+void start_guard(const GuardedMode& mode, ActionsBeforeGuard& found);
+
+// Ends the guard, giving the terminal its settings back first when `give_back`.
+void end_guard(const ActionsBeforeGuard& found, bool give_back);
+
+// The settings the program waits in, now that they are known; called while Ctrl+Z and continues
+// are blocked.
+void change_own_settings(const termios& own);
+
+// Whether the program was continued, or the terminal resized, since the last call: the wait then
+// has to draw what it showed again. Called while Ctrl+Z, continues and resizes are blocked.
+bool take_continue();
+bool take_resize();
+
+// Runs `change` with no signal in between, so that a handler never meets the terminal's state
+// half changed.
+template <class Change>
+void without_signals(Change change) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  change();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace console::platform
