@@ -93,7 +93,6 @@ bool write_to_error(const Screen&, std::string_view) {
   return false;
 }
 
-
 bool line_editor_serves() {
   fuzz::check(false, "a pipe has no line editor");
   return false;
