@@ -24,9 +24,10 @@ namespace {
 using testing_support::arrives;
 using testing_support::describe;
 using testing_support::Launch;
+using testing_support::pause_prompt;
+using testing_support::starting_settings;
 using testing_support::Terminal;
 
-const std::string pause_prompt = "Для продолжения нажмите любую клавишу . . .";
 const std::string menu_end = " 2.Ответ с решением\r\n";
 const std::string answer_of_1_m3_2 = "Ответ: 1x= 2\r\n       2x= 1\r\n";
 
@@ -34,15 +35,6 @@ const char utf8_locale[] = "LC_ALL=C.UTF-8";
 const char xterm[] = "TERM=xterm";
 const char end_of_input_key[] = "\x04";  // Ctrl+D
 const char left[] = "\x1b[D";
-
-// Canonical mode makes no use of VMIN and VTIME, so uncommon values there show whether every
-// setting is given back, not only the modes the editor turns off.
-termios starting_settings() {
-  termios settings = testing_support::fresh_terminal_settings();
-  settings.c_cc[VMIN] = 3;
-  settings.c_cc[VTIME] = 7;
-  return settings;
-}
 
 // The terminal takes keys one at a time, without echo: the pause, or the editor with a line.
 bool takes_single_keys(const termios& settings) {

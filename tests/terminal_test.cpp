@@ -31,6 +31,7 @@ using testing_support::menu;
 using testing_support::pause_is_waiting;
 using testing_support::pause_prompt;
 using testing_support::pause_waits;
+using testing_support::starting_settings;
 using testing_support::Terminal;
 using namespace std::chrono_literals;
 
@@ -44,16 +45,6 @@ const std::string answer_only_title =
 const char utf8_locale[] = "LC_ALL=C.UTF-8";
 const char end_of_input_key[] = "\x04";  // Ctrl+D
 const char interrupt_key[] = "\x03";     // Ctrl+C
-
-// The settings the program's terminal starts with. Canonical mode makes no use of VMIN and
-// VTIME, so uncommon values there show whether the pause gives back every setting rather than
-// only the modes it turned off.
-termios starting_settings() {
-  termios settings = testing_support::fresh_terminal_settings();
-  settings.c_cc[VMIN] = 3;
-  settings.c_cc[VTIME] = 7;
-  return settings;
-}
 
 // The screens here are those of a terminal of no known kind (TERM unset): the readings take the
 // terminal's own lines and the clearing is the ANSI sequence. The line editor and the kinds that

@@ -36,6 +36,16 @@ inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string&
          << (terminal.program_ended() ? "; the program has ended" : "");
 }
 
+// The settings a test's terminal starts with. Canonical mode makes no use of VMIN and VTIME, so
+// uncommon values there show whether the program gives back every setting rather than only the
+// modes it turned off.
+inline termios starting_settings() {
+  termios settings = fresh_terminal_settings();
+  settings.c_cc[VMIN] = 3;
+  settings.c_cc[VTIME] = 7;
+  return settings;
+}
+
 // Whether the terminal is in the pause's single-key mode: no line to wait for, no echo.
 inline bool pause_waits(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
