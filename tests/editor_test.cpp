@@ -440,6 +440,24 @@ TEST_F(EditorTest, DumbTerminalGetsNoEscapeByteInAWholeVisit) {
   EXPECT_EQ(describe(terminal.settings()), describe(before));
 }
 
+// A terminal another program left non-blocking: the editor still waits for each key, and the
+// line it takes is solved.
+TEST_F(EditorTest, NonBlockingTerminalStillWaitsForTheLine) {
+  Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale, xterm}};
+  // The terminal's three streams share one open file.
+  launch.input.nonblocking = true;
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 -3");
+  ASSERT_TRUE(arrives(terminal, "1 -3"));
+  EXPECT_TRUE(terminal.stays_quiet(std::chrono::milliseconds(300)));
+  EXPECT_FALSE(terminal.program_ended());
+  terminal.type(" 2\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
 // With the output in a file the editor has no screen to draw on: the terminal's own line takes
 // the keys, and the file gets the texts as a pipe does, without an escape byte.
 TEST_F(EditorTest, OutputToAFileTakesTheTerminalsOwnLine) {
