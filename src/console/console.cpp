@@ -166,18 +166,11 @@ inline void append(std::string_view bytes) {
   append_in_pieces(bytes);
 }
 
-// Reads what standard input has ready; 0 once the input has ended. A terminal that hung up (its
-// window closed, under nohup) ends the input as Ctrl+D does. It answers every question with an
-// I/O error by then, so what standard input is comes from what it was at the start.
-long read_standard_input(char* bytes, std::size_t size) {
-  const long count = platform::read_some(bytes, size);
-  if (count == platform::read_io_error && key_can_be_pressed()) {
-    return 0;
-  }
-  if (count < 0) {
-    input_failed();
-  }
-  return count;
+// A terminal that hung up (its window closed, under nohup) ends the input as Ctrl+D does,
+// whether the line editor or the terminal's own line was reading it. It answers every question
+// with an I/O error by then, so what standard input is comes from what it was at the start.
+long ended_at_hang_up(long count) {
+  return count == platform::read_io_error && key_can_be_pressed() ? 0 : count;
 }
 
 // The characters of standard input, for the readings.
@@ -197,7 +190,7 @@ struct StandardInput {
     if (input.ended) {
       return false;
     }
-    const long count = terminals().editor ? read_edited_line() : read_typed();
+    const long count = ended_at_hang_up(terminals().editor ? read_edited_line() : read_typed());
     if (count < 0) {
       input_failed();
     }
@@ -210,7 +203,7 @@ struct StandardInput {
   // Input is tied to output: what was written is shown before the program waits for typing.
   long read_typed() {
     flush();
-    return read_standard_input(input.bytes, sizeof input.bytes);
+    return platform::read_some(input.bytes, sizeof input.bytes);
   }
 
   // The line editor draws the line's part written before the reading as its prompt, again at

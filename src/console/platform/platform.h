@@ -62,7 +62,8 @@ bool line_editor_serves();
 // the line written before the reading, which the editor draws again with the line) as `screen`
 // shows it. Returns the count of bytes put in `buffer`, the line's '\n' included; a line longer
 // than `size` comes in pieces, one a call, the later ones after `prompt` too. 0 when the input
-// has ended (Ctrl+D on an empty line); -1, with errno set, when it cannot be read.
+// has ended (Ctrl+D on an empty line); read_io_error or -1, with errno set, as read_some, when it
+// cannot be read.
 long read_edited_line(const Screen& screen, std::string_view prompt, char* buffer,
                       std::size_t size);
 

@@ -9,7 +9,6 @@
 // program first gives the terminal back, Ctrl+Z gives the shell its settings while the program is
 // stopped, and after fg or a resize the reading itself draws the prompt and the half-typed line
 // again, outside any handler.
-#include <fcntl.h>
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -128,6 +127,7 @@ void tell_the_guard_the_editing_settings() {
 }
 
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
+// It waits for the byte itself, so a terminal another program left non-blocking waits as well.
 // Returns 1, 0 at the end of the keys, -1 on an error.
 int read_key_byte(EditLine* line, char& byte) {
   tell_the_guard_the_editing_settings();
@@ -273,30 +273,12 @@ void remember(std::string_view line) {
   history(editor.history, &event, H_ENTER, entry.c_str());
 }
 
-// libedit gives up at the first read that answers "nothing yet", on a terminal another program
-// left non-blocking: it reads a blocking one, and the terminal gets its flag back after the line.
-// Returns the flags the terminal had, or -1.
-int make_input_blocking() {
-  const int flags = fcntl(STDIN_FILENO, F_GETFL);
-  if (flags != -1 && (flags & O_NONBLOCK) != 0) {
-    fcntl(STDIN_FILENO, F_SETFL, flags & ~O_NONBLOCK);
-  }
-  return flags;
-}
-
-void give_back_input_flags(int flags) {
-  if (flags != -1 && (flags & O_NONBLOCK) != 0) {
-    fcntl(STDIN_FILENO, F_SETFL, flags);
-  }
-}
-
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
-// A terminal that hung up ends the input as Ctrl+D does.
 const char* edited_line(int& count) {
   keys_ended = false;
   decoding = {};
   const char* line = el_gets(editor.line, &count);
-  if (line == nullptr && (keys_ended || errno == EIO)) {
+  if (line == nullptr && keys_ended) {
     count = 0;
   }
   return line;
@@ -356,11 +338,12 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, char
     }
   }
   int count = 0;
-  const int input_flags = make_input_blocking();
   const char* line = guarded_line(count);
-  give_back_input_flags(input_flags);
   if (line == nullptr) {
-    return count == 0 ? 0 : -1;
+    if (count == 0) {
+      return 0;
+    }
+    return errno == EIO ? read_io_error : -1;
   }
   rest_of_line = {line, static_cast<std::size_t>(count)};
   remember(rest_of_line);
