@@ -93,6 +93,21 @@ bool write_to_error(const Screen&, std::string_view) {
   return false;
 }
 
+// Nor anything to answer on its command line.
+bool write_everywhere(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes no usage and no version");
+  return false;
+}
+
+std::string shown_in_line(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments names none");
+  return {};
+}
+
+std::string_view manual_reference() { return "man quadratic"; }
+
+std::string_view help_switch() { return {}; }
+
 bool line_editor_serves() {
   fuzz::check(false, "a pipe has no line editor");
   return false;

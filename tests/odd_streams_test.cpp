@@ -22,8 +22,10 @@ using testing_support::Outcome;
 using testing_support::Stream;
 
 // The program with its standard output and error through pipes, standard input as given.
+// Under the C locale the system's reasons for a failure are the English ones named here, and the
+// program's complaints are UTF-8.
 Launch program_launch(Stream input) {
-  Launch launch({QUADRATIC_PROGRAM});
+  Launch launch({QUADRATIC_PROGRAM}, {"LC_ALL=C"});
   launch.input = std::move(input);
   launch.output = Stream::pipe();
   launch.error = Stream::pipe();
@@ -112,7 +114,7 @@ TEST_P(UnreadableInput, EndsWithOneLineOnStandardErrorAndStatusOne) {
   }
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.error_output,
-            std::string("quadratic: cannot read standard input: ") + c.reason + "\n");
+            std::string("quadratic: не удалось прочитать стандартный ввод: ") + c.reason + "\n");
   // Everything up to the first reading was shown, and its line was not ended as at the end of
   // the input.
   EXPECT_EQ(outcome.output, output_before_the_menu_reading());

@@ -1,13 +1,19 @@
-// The command line: --help and --version answer and end, anything else is refused before the
-// banner, and the version shown is the one the Debian changelog gives.
+// The command line, read as getopt_long reads it: -h, --help, -V, --version and their
+// unambiguous prefixes answer and end, "--" ends the options, anything else is refused before the
+// banner in one line. The answers come in the locale's codeset on a pipe too, where the screens
+// stay Windows-1251; and the version shown is the one the Debian changelog gives.
 #include <fcntl.h>
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -24,24 +30,35 @@ using testing_support::utf8_to_cp1251;
 
 const std::string version_line = std::string("quadratic ") + PROJECT_VERSION + "\n";
 const std::string help_first_line = "Использование: quadratic [--help | --version]\n";
+// What the program writes to a pipe first when it starts as without arguments.
+const std::string greeting_bytes =
+    utf8_to_cp1251("Вас приветствует программа по расчёту квадратных уровнений.\n");
 
-// The program with `arguments`, standard input empty, both output streams kept apart.
-Outcome run_with_arguments(const std::vector<std::string>& arguments) {
+std::string refusal(const std::string& argument) {
+  return "quadratic: неизвестный параметр «" + argument + "»; справка: quadratic --help\n";
+}
+
+// The program with `arguments` under `locale`, standard input empty unless given, both output
+// streams kept apart.
+Outcome run_with_arguments(const std::vector<std::string>& arguments,
+                           const std::string& locale = "C.UTF-8", Stream output = Stream::pipe(),
+                           Stream input = Stream::file("/dev/null", O_RDONLY)) {
   std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
   command.insert(command.end(), arguments.begin(), arguments.end());
-  Launch launch(command, {"LC_ALL=C.UTF-8"});
-  launch.input = Stream::file("/dev/null", O_RDONLY);
-  launch.output = Stream::pipe();
+  Launch launch(command, {"LC_ALL=" + locale});
+  launch.input = std::move(input);
+  launch.output = std::move(output);
   launch.error = Stream::pipe();
   return testing_support::run(launch);
 }
 
+// Under C.UTF-8 the answers and the refusals are UTF-8, and the screens Windows-1251.
 struct Case {
   const char* name;
   std::vector<std::string> arguments;
   int status;
-  std::string output_begins;  // UTF-8; the program writes it as Windows-1251
-  std::string error;          // UTF-8, the whole of standard error
+  std::string output_begins;  // the bytes
+  std::string error;          // the whole of standard error, UTF-8
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -53,39 +70,48 @@ TEST_P(Options, AnswerAndEnd) {
   const Outcome outcome = run_with_arguments(c.arguments);
   ASSERT_TRUE(outcome.ended);
   EXPECT_EQ(outcome.exit_status, c.status);
-  EXPECT_EQ(outcome.output.substr(0, utf8_to_cp1251(c.output_begins).size()),
-            utf8_to_cp1251(c.output_begins));
+  EXPECT_EQ(outcome.output.substr(0, c.output_begins.size()), c.output_begins);
   if (c.output_begins.empty()) {
     EXPECT_EQ(outcome.output, "") << "nothing, not even the banner, before the refusal";
   }
-  EXPECT_EQ(outcome.error_output, utf8_to_cp1251(c.error));
+  EXPECT_EQ(outcome.error_output, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Options,
-    testing::Values(Case{"version", {"--version"}, 0, version_line, ""},
-                    Case{"help", {"--help"}, 0, help_first_line, ""},
-                    Case{"first_option_decides", {"--help", "--version"}, 0, help_first_line, ""},
-                    Case{"unknown_option",
-                         {"-x"},
-                         2,
-                         "",
-                         "quadratic: неизвестный параметр «-x»; справка: quadratic --help\n"},
-                    Case{"option_with_a_stray_argument",
-                         {"--version", "extra"},
-                         2,
-                         "",
-                         "quadratic: неизвестный параметр «extra»; справка: quadratic --help\n"},
-                    Case{"empty_argument",
-                         {""},
-                         2,
-                         "",
-                         "quadratic: неизвестный параметр «»; справка: quadratic --help\n"}),
+    testing::Values(
+        Case{"version", {"--version"}, 0, version_line, ""},
+        Case{"short_version", {"-V"}, 0, version_line, ""},
+        Case{"version_prefix", {"--vers"}, 0, version_line, ""},
+        Case{"shortest_version_prefix", {"--v"}, 0, version_line, ""},
+        Case{"help", {"--help"}, 0, help_first_line, ""},
+        Case{"short_help", {"-h"}, 0, help_first_line, ""},
+        Case{"shortest_help_prefix", {"--h"}, 0, help_first_line, ""},
+        Case{"first_option_decides", {"--help", "--version"}, 0, help_first_line, ""},
+        Case{"first_short_option_decides", {"-V", "-h"}, 0, version_line, ""},
+        Case{"first_of_a_cluster_decides", {"-hV"}, 0, help_first_line, ""},
+        Case{"end_of_options_alone_starts_the_program", {"--"}, 0, greeting_bytes, ""},
+        Case{"options_before_the_end_of_options", {"-V", "--"}, 0, version_line, ""},
+        Case{"option_after_the_end_of_options", {"--", "--help"}, 2, "", refusal("--help")},
+        Case{"second_end_of_options", {"--", "--"}, 2, "", refusal("--")},
+        Case{"unknown_option", {"-x"}, 2, "", refusal("-x")},
+        Case{"unknown_option_in_a_cluster", {"-hx"}, 2, "", refusal("-hx")},
+        Case{"unknown_long_option", {"--helpful"}, 2, "", refusal("--helpful")},
+        Case{"option_given_a_value", {"--help=yes"}, 2, "", refusal("--help=yes")},
+        Case{"operand", {"extra"}, 2, "", refusal("extra")},
+        Case{"operand_before_an_option", {"extra", "--help"}, 2, "", refusal("extra")},
+        Case{"option_with_a_stray_argument", {"--version", "extra"}, 2, "", refusal("extra")},
+        Case{"windows_help_switch", {"/?"}, 2, "", refusal("/?")},
+        Case{"empty_argument", {""}, 2, "", refusal("")},
+        Case{"line_end_in_an_argument", {"a\nb"}, 2, "", refusal("a\\nb")},
+        Case{"control_characters", {"\t\x01\x7f"}, 2, "", refusal("\\t\\x01\\x7f")},
+        Case{"bytes_that_are_no_utf8", {"a\xff\xd0"}, 2, "", refusal("a\\xff\\xd0")},
+        Case{"cyrillic_argument", {"привет"}, 2, "", refusal("привет")}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-TEST(Options, HelpNamesBothOptionsAndTheManualPage) {
+TEST(Options, HelpNamesEveryOptionAndTheManualPage) {
   const Outcome outcome = run_with_arguments({"--help"});
-  for (const char* text : {"--help ", "--version ", "man quadratic\n"}) {
+  for (const char* text : {"  -h, --help ", "  -V, --version ", "man quadratic\n"}) {
     EXPECT_NE(outcome.output.find(text), std::string::npos) << text;
   }
 }
@@ -139,5 +165,130 @@ TEST(Options, ReadableOnATerminal) {
     }
   }
 }
+
+// UTF-8 text as the program shows it in `codeset`: a character the codeset lacks is a "?".
+std::string in_codeset(const std::string& utf8, const char* codeset) {
+  const iconv_t conversion = iconv_open(codeset, "UTF-8");
+  if (conversion == reinterpret_cast<iconv_t>(-1)) {
+    testing_support::fail(std::string("iconv_open to ") + codeset);
+  }
+  std::string result;
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  while (in_left > 0) {
+    char buffer[256];
+    char* out = buffer;
+    std::size_t out_left = sizeof buffer;
+    const std::size_t converted = iconv(conversion, &in, &in_left, &out, &out_left);
+    result.append(buffer, static_cast<std::size_t>(out - buffer));
+    if (converted != static_cast<std::size_t>(-1) || errno == E2BIG) {
+      continue;
+    }
+    if (errno != EILSEQ) {
+      testing_support::fail(std::string("iconv to ") + codeset);
+    }
+    result += '?';
+    do {
+      ++in;
+      --in_left;
+    } while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+  }
+  iconv_close(conversion);
+  return result;
+}
+
+// The system's reason for `error`, as the C library gives it under `locale`.
+std::string reason_under(const char* locale, int error) {
+  const testing_support::ScopedLocale scoped(locale);
+  return std::strerror(error);
+}
+
+// A locale, the codeset the answers and complaints come in under it, and an argument in the
+// locale's codeset with what the refusal shows of it.
+struct PipeCase {
+  const char* locale;
+  const char* codeset;
+  std::string argument;
+  std::string argument_shown;
+};
+
+void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.locale; }
+
+class MessagesOnAPipe : public testing::TestWithParam<PipeCase> {
+ protected:
+  void SetUp() override {
+    if (!testing_support::locale_exists(GetParam().locale)) {
+      GTEST_FAIL() << "the locale " << GetParam().locale << " is missing";
+    }
+  }
+
+  static std::string shown(const std::string& utf8) { return in_codeset(utf8, GetParam().codeset); }
+};
+
+TEST_P(MessagesOnAPipe, HelpInTheLocalesCodeset) {
+  const Outcome outcome = run_with_arguments({"--help"}, GetParam().locale);
+  EXPECT_EQ(outcome.exit_status, 0);
+  const std::string first_line = shown(help_first_line);
+  const std::string last_line = shown("Подробное описание: man quadratic\n");
+  EXPECT_EQ(outcome.output.substr(0, first_line.size()), first_line);
+  ASSERT_GE(outcome.output.size(), last_line.size());
+  EXPECT_EQ(outcome.output.substr(outcome.output.size() - last_line.size()), last_line);
+}
+
+TEST_P(MessagesOnAPipe, VersionInTheLocalesCodeset) {
+  const Outcome outcome = run_with_arguments({"--version"}, GetParam().locale);
+  EXPECT_EQ(outcome.exit_status, 0);
+  EXPECT_EQ(outcome.output.substr(0, version_line.size()), version_line);
+  EXPECT_NE(outcome.output.find(shown("\nLicence: the Expat licence, which SPDX calls MIT.\n")),
+            std::string::npos)
+      << outcome.output;
+}
+
+TEST_P(MessagesOnAPipe, RefusalInTheLocalesCodesetWithTheArgumentConverted) {
+  const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale);
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.error_output, shown("quadratic: неизвестный параметр «") +
+                                      GetParam().argument_shown +
+                                      shown("»; справка: quadratic --help\n"));
+}
+
+TEST_P(MessagesOnAPipe, FailedWriteInTheLocalesCodesetWithTheSystemsReason) {
+  const Outcome outcome =
+      run_with_arguments({"--help"}, GetParam().locale, Stream::file("/dev/full", O_WRONLY));
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.error_output, shown("quadratic: не удалось записать стандартный вывод: ") +
+                                      reason_under(GetParam().locale, ENOSPC) + "\n");
+}
+
+// The screens a pipe gets stay Windows-1251 under every locale.
+TEST_P(MessagesOnAPipe, FailedReadInTheLocalesCodesetAfterTheScreensInWindows1251) {
+  const Outcome outcome = run_with_arguments({}, GetParam().locale, Stream::pipe(),
+                                             Stream::file("/", O_RDONLY | O_DIRECTORY));
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.output.substr(0, greeting_bytes.size()), greeting_bytes);
+  EXPECT_EQ(outcome.error_output, shown("quadratic: не удалось прочитать стандартный ввод: ") +
+                                      reason_under(GetParam().locale, EISDIR) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, MessagesOnAPipe,
+    testing::Values(PipeCase{"C.UTF-8", "UTF-8", "привет", "привет"},
+                    PipeCase{"ru_RU.UTF-8", "UTF-8", "привет", "привет"},
+                    // The same word in KOI8-R.
+                    PipeCase{"ru_RU.KOI8-R", "KOI8-R", "\xd0\xd2\xc9\xd7\xc5\xd4",
+                             "\xd0\xd2\xc9\xd7\xc5\xd4"},
+                    // ASCII has no Russian letters: the texts come in UTF-8, and the bytes of a
+                    // UTF-8 argument, which are no ASCII, escaped.
+                    PipeCase{"C", "UTF-8", "привет",
+                             "\\xd0\\xbf\\xd1\\x80\\xd0\\xb8\\xd0\\xb2\\xd0\\xb5\\xd1\\x82"}),
+    [](const testing::TestParamInfo<PipeCase>& param) {
+      std::string name = param.param.locale;
+      for (char& c : name) {
+        if (c == '.' || c == '-') {
+          c = '_';
+        }
+      }
+      return name;
+    });
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST_P(UnwritableOutput, EndsWithOneLineOnStandardError) {
   EXPECT_EQ(outcome.signal, 0);
   EXPECT_NE(outcome.exit_status, 0);
   const std::string& error = outcome.error_output;
-  EXPECT_EQ(error.rfind("quadratic: cannot write standard output: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("quadratic: не удалось записать стандартный вывод: ", 0), 0u) << error;
   ASSERT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_EQ(error.back(), '\n') << error;
 }

@@ -424,7 +424,8 @@ TEST_F(TerminalTest, PromptThatCannotBeWrittenLeavesTheTerminalAsItWas) {
   Terminal terminal(launch, before);
   const auto ending = terminal.wait_for_exit();
   EXPECT_EQ(ending.exit_status, 1);
-  EXPECT_EQ(terminal.screen(), "quadratic: cannot write standard output: File too large\r\n");
+  EXPECT_EQ(terminal.screen(),
+            "quadratic: не удалось записать стандартный вывод: File too large\r\n");
   EXPECT_EQ(describe(terminal.settings()), describe(before));
 }
 

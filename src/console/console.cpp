@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "key_press.h"
@@ -64,9 +64,9 @@ struct Streams {
   // Whether what is written goes to the screen as it shows the texts, settled by the locale step.
   bool on_screen = false;
   platform::Screen screen;
-  // How standard error shows the texts, settled by the first line written there.
-  bool error_screen_open = false;
-  platform::Screen error_screen;
+  // How the messages show the texts on every stream, settled by the first of them.
+  bool messages_open = false;
+  platform::Screen messages;
 };
 
 Streams streams;
@@ -88,14 +88,42 @@ bool key_can_be_pressed() { return terminals().input; }
 
 bool output_is_screen() { return terminals().output; }
 
-[[noreturn]] void stream_failed(const char* what) {
-  std::fprintf(stderr, "quadratic: cannot %s: %s\n", what, std::strerror(errno));
+const platform::Screen& messages() {
+  locale_step();
+  if (!streams.messages_open) {
+    streams.messages = platform::open_screen();
+    streams.messages_open = true;
+  }
+  return streams.messages;
+}
+
+// Standard error is the last place to report to, so a failure to write there has nowhere to go.
+void write_error_line(std::string_view before, std::string_view given, std::string_view after) {
+  const platform::Screen& screen = messages();
+  const std::string shown = platform::shown_in_line(screen, given);
+  const platform::Screen bytes_as_they_are;
+  static_cast<void>(platform::write_to_error(screen, before) &&
+                    platform::write_to_error(bytes_as_they_are, shown) &&
+                    platform::write_to_error(screen, after) &&
+                    platform::write_to_error(bytes_as_they_are, "\n"));
+}
+
+// The reason is the system's, in the language and codeset of the locale. Nothing waiting for
+// standard output is written first: that may be what failed.
+[[noreturn]] void stream_failed(std::string_view what) {
+  const int error = errno;
+  locale_step();
+  write_error_line(what, std::strerror(error), {});
   platform::end_process(EXIT_FAILURE);
 }
 
-[[noreturn]] void output_failed() { stream_failed("write standard output"); }
+[[noreturn]] void output_failed() {
+  stream_failed("quadratic: не удалось записать стандартный вывод: "_cp1251);
+}
 
-[[noreturn]] void input_failed() { stream_failed("read standard input"); }
+[[noreturn]] void input_failed() {
+  stream_failed("quadratic: не удалось прочитать стандартный ввод: "_cp1251);
+}
 
 bool write_out(std::string_view cp1251) {
   if (streams.on_screen) {
@@ -364,20 +392,26 @@ void clear_step() {
 
 void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }
 
-void error_line(std::string_view before, std::string_view as_given, std::string_view after) {
-  locale_step();
-  if (!streams.error_screen_open && platform::error_is_terminal()) {
-    streams.error_screen = platform::open_screen();
+void message_line(std::string_view cp1251) {
+  const platform::Screen& screen = messages();
+  std::string line(cp1251);
+  line += '\n';
+  if (!platform::write_everywhere(screen, line)) {
+    output_failed();
   }
-  streams.error_screen_open = true;
-  const platform::Screen bytes_as_they_are;
-  // Whatever was written to standard output goes before the complaint. Standard error is the
-  // last place to report to, so a failure to write there has nowhere to go.
+}
+
+void error_line(std::string_view before, std::string_view given, std::string_view after) {
+  // Whatever was written to standard output goes before the complaint.
   flush();
-  static_cast<void>(platform::write_to_error(streams.error_screen, before) &&
-                    platform::write_to_error(bytes_as_they_are, as_given) &&
-                    platform::write_to_error(streams.error_screen, after) &&
-                    platform::write_to_error(bytes_as_they_are, "\n"));
+  write_error_line(before, given, after);
+}
+
+std::string_view manual_reference() { return platform::manual_reference(); }
+
+bool is_help_switch(std::string_view argument) {
+  const std::string_view help_switch = platform::help_switch();
+  return !help_switch.empty() && argument == help_switch;
 }
 
 }  // namespace console

@@ -49,9 +49,23 @@ void clear_step();
 
 void wait(std::chrono::milliseconds duration);
 
-// One line on standard error: the Windows-1251 texts `before` and `after` as the screen shows
-// them where standard error is a terminal (as bytes otherwise), and between them `as_given`,
-// bytes the user gave the program (such as an argument), as they are.
-void error_line(std::string_view before, std::string_view as_given, std::string_view after);
+// The program's messages, its answers on the command line (the usage, the version) and its
+// complaints, are read by people wherever they go: they come in the codeset a screen shows the
+// texts in on a terminal, a pipe and a file alike, where the screens of the program give a pipe
+// Windows-1251 bytes. A text and a line end on standard output, written at once.
+void message_line(std::string_view cp1251);
+
+// One line on standard error, as the messages come: the Windows-1251 texts `before` and `after`,
+// and between them `given`, text in the locale's codeset from outside the program (such as an
+// argument), with each control character and each byte that is no text escaped (\n, \t, \x..).
+void error_line(std::string_view before, std::string_view given, std::string_view after);
+
+// Where the users of the system find the program's manual ("man quadratic", or README.txt on
+// Windows), in ASCII.
+std::string_view manual_reference();
+
+// Whether `argument` asks for the usage as the system's users ask any program for it, besides
+// --help: "/?" on Windows; nothing does elsewhere.
+bool is_help_switch(std::string_view argument);
 
 }  // namespace console

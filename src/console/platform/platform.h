@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace console::platform {
@@ -50,8 +51,29 @@ bool write_to_screen(const Screen& screen, std::string_view cp1251);
 bool error_is_terminal();
 
 // Writes Windows-1251 text to standard error as `screen` shows it; one made by default writes
-// the bytes as they are. False, with errno set, on failure.
+// the bytes as they are. On Windows a console shows it as the screen does, and a pipe or a file
+// gets the bytes. False, with errno set, on failure.
 bool write_to_error(const Screen& screen, std::string_view cp1251);
+
+// Writes Windows-1251 text to standard output as `screen` shows it, wherever the output goes: a
+// terminal, a pipe or a file. On Windows a console shows it as the screen does, and a pipe or a
+// file gets the bytes. False, with errno set, on failure.
+bool write_everywhere(const Screen& screen, std::string_view cp1251);
+
+// `given`, text in the locale's codeset that the program did not write itself (an argument, the
+// system's reason for a failure), made ready to be written as it is within a line that `screen`
+// shows: in the screen's codeset, and on one line. A control character is escaped (\n, \t, or
+// \x and two hex digits for each of its bytes), and so is each byte that is no text in the
+// locale's codeset.
+std::string shown_in_line(const Screen& screen, std::string_view given);
+
+// Where the program's users find its manual: "man quadratic", or on Windows the README beside
+// quadratic.exe. ASCII.
+std::string_view manual_reference();
+
+// The argument by which the system's users ask any program for its usage, besides --help: "/?"
+// on Windows; empty where there is none.
+std::string_view help_switch();
 
 // Whether the system has a line editor for the terminal that standard input and output both
 // are: on POSIX systems, when TERM names a terminal whose cursor can move. The Windows console

@@ -1,5 +1,6 @@
 // The standard streams and the process on POSIX systems: reads and writes that go on through
-// interruptions and through streams another program left non-blocking, the waits, and the end.
+// interruptions and through streams another program left non-blocking, the waits, and the end;
+// and where the users of these systems look for help.
 #include <poll.h>
 #include <unistd.h>
 
@@ -75,5 +76,10 @@ bool write_all(const char* bytes, std::size_t size) {
 void sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
 void end_process(int status) { std::exit(status); }
+
+std::string_view manual_reference() { return "man quadratic"; }
+
+// A POSIX program takes "/?" for an argument like any other.
+std::string_view help_switch() { return {}; }
 
 }  // namespace console::platform

@@ -11,8 +11,11 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 #include "cp1251.h"
+#include "escapes.h"
 #include "platform.h"
 #include "posix_io.h"
 
@@ -120,6 +123,29 @@ bool write_shown(int descriptor, const Screen& screen, std::string_view cp1251) 
   return true;
 }
 
+// Appends the UTF-8 form of `code_point`, which glibc's wchar_t holds: its wide characters are
+// the code points of Unicode.
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+    return;
+  }
+  char bytes[4];
+  std::size_t size = 0;
+  if (code_point < 0x800) {
+    bytes[size++] = static_cast<char>(0xC0 | code_point >> 6);
+  } else if (code_point < 0x10000) {
+    bytes[size++] = static_cast<char>(0xE0 | code_point >> 12);
+    bytes[size++] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+  } else {
+    bytes[size++] = static_cast<char>(0xF0 | code_point >> 18);
+    bytes[size++] = static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+    bytes[size++] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+  }
+  bytes[size++] = static_cast<char>(0x80 | (code_point & 0x3F));
+  out.append(bytes, size);
+}
+
 }  // namespace
 
 bool screen_converts(const Screen& screen) {
@@ -206,6 +232,38 @@ bool write_to_screen(const Screen& screen, std::string_view cp1251) {
 
 bool write_to_error(const Screen& screen, std::string_view cp1251) {
   return write_shown(STDERR_FILENO, screen, cp1251);
+}
+
+bool write_everywhere(const Screen& screen, std::string_view cp1251) {
+  return write_shown(STDOUT_FILENO, screen, cp1251);
+}
+
+// A screen shows the texts in UTF-8 by the table, whether that is the locale's codeset or what
+// stands in for one without the Russian letters, and otherwise in the locale's codeset itself.
+std::string shown_in_line(const Screen& screen, std::string_view given) {
+  std::string shown;
+  std::mbstate_t state{};
+  while (!given.empty()) {
+    wchar_t character = 0;
+    const std::size_t size = std::mbrtowc(&character, given.data(), given.size(), &state);
+    if (size == static_cast<std::size_t>(-1) || size == static_cast<std::size_t>(-2)) {
+      append_escaped(shown, given.substr(0, 1));
+      given.remove_prefix(1);
+      state = {};
+      continue;
+    }
+    // A null character is one byte, for which mbrtowc answers 0.
+    const std::string_view bytes = given.substr(0, std::max<std::size_t>(size, 1));
+    if (std::iswcntrl(static_cast<std::wint_t>(character)) != 0) {
+      append_escaped(shown, bytes);
+    } else if (screen.utf8_by_table) {
+      append_utf8(shown, static_cast<char32_t>(character));
+    } else {
+      shown += bytes;
+    }
+    given.remove_prefix(bytes.size());
+  }
+  return shown;
 }
 
 }  // namespace console::platform

@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 
+#include "escapes.h"
 #include "platform.h"
 
 namespace console::platform {
@@ -92,6 +94,33 @@ bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
   return true;
 }
 
+bool is_control(wchar_t unit) { return unit < 0x20 || (unit >= 0x7F && unit < 0xA0); }
+
+bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+
+// Bytes that are no text in the ANSI code page: the printable ASCII as it is, the rest escaped.
+std::string shown_as_bytes(std::string_view given) {
+  std::string shown;
+  for (const char c : given) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F) {
+      append_escaped(shown, {&c, 1});
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// The Windows-1251 byte of one UTF-16 unit, or "?" for a character that code page lacks.
+char cp1251_of(wchar_t unit) {
+  char byte = '?';
+  if (WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, &unit, 1, &byte, 1, "?", nullptr) != 1) {
+    return '?';
+  }
+  return byte;
+}
+
 }  // namespace
 
 bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
@@ -138,6 +167,48 @@ bool write_to_error(const Screen& /*screen*/, std::string_view cp1251) {
   }
   return write_all_to(error_descriptor, cp1251.data(), cp1251.size());
 }
+
+bool write_everywhere(const Screen& /*screen*/, std::string_view cp1251) {
+  if (is_console(STD_OUTPUT_HANDLE)) {
+    return write_to_console(STD_OUTPUT_HANDLE, cp1251);
+  }
+  return write_all_to(output_descriptor, cp1251.data(), cp1251.size());
+}
+
+// Arguments and the runtime's reasons come in the ANSI code page. The line they go into is
+// Windows-1251 text, which a console shows in UTF-16 and a pipe or a file gets as it is.
+std::string shown_in_line(const Screen& /*screen*/, std::string_view given) {
+  const int size = static_cast<int>(chunk_size(given.size()));
+  if (size == 0) {
+    return {};
+  }
+  // No character of a code page takes fewer bytes than its UTF-16 units.
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int units =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, given.data(), size, wide.data(), size);
+  if (units == 0) {
+    return shown_as_bytes(given);
+  }
+  std::string shown;
+  for (int i = 0; i < units; ++i) {
+    const wchar_t unit = wide[static_cast<std::size_t>(i)];
+    if (is_control(unit)) {
+      const char byte = static_cast<char>(unit);
+      append_escaped(shown, {&byte, 1});
+    } else if (is_high_surrogate(unit)) {
+      // A character beyond the first 65536 is none of Windows-1251's: one "?" for its pair.
+      shown += '?';
+      ++i;
+    } else {
+      shown += cp1251_of(unit);
+    }
+  }
+  return shown;
+}
+
+std::string_view manual_reference() { return "README.txt"; }
+
+std::string_view help_switch() { return "/?"; }
 
 // The command processor's pause shows its own prompt, waits for one key and ends the line.
 bool pause_at_keyboard(const Screen& /*screen*/, std::string_view /*prompt*/) {
