@@ -1,7 +1,7 @@
 # What `cmake --install` puts beside the program. On Linux: the manual pages, the copyright and
 # the changelog, unless QUADRATIC_INSTALL_DOCS is off (debian/rules turns it off: there the
 # debhelper tools install them). For Windows: the README and the licence beside quadratic.exe,
-# and the exe's version resource. scripts/package makes the Debian packages from debian/ and the
+# and the exe's manifest and version resource. scripts/package makes the Debian packages from debian/ and the
 # Windows zip from this install.
 
 set(quadratic_copyright "Copyright (c) 2026 The quadratic developers")
@@ -27,10 +27,17 @@ if(WIN32)
       list(APPEND rc_version ${PROJECT_VERSION_${part}})
     endif()
   endforeach()
+  string(REPLACE ";" "." rc_version_dotted "${rc_version}")
   string(REPLACE ";" "," rc_version "${rc_version}")
+  set(rc_manifest ${PROJECT_BINARY_DIR}/packaging/quadratic.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quadratic.manifest.in ${rc_manifest}
+    @ONLY)
   # src/CMakeLists.txt adds it to quadratic.exe.
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/quadratic.rc.in
     ${PROJECT_BINARY_DIR}/packaging/quadratic.rc @ONLY)
+  # windres reads the manifest, which CMake does not see in the script.
+  set_source_files_properties(${PROJECT_BINARY_DIR}/packaging/quadratic.rc
+    DIRECTORY ${PROJECT_SOURCE_DIR}/src PROPERTIES OBJECT_DEPENDS ${rc_manifest})
 else()
   option(QUADRATIC_INSTALL_DOCS
     "Install the manual pages, the copyright and the changelog with the program" ON)
