@@ -42,9 +42,8 @@ void show_help() {
   message_line("  -h, --help     вывести эту справку и выйти"_cp1251);
   message_line("  -V, --version  вывести сведения о версии и выйти"_cp1251);
   message_line(""_cp1251);
-  std::string manual("Подробное описание: "_cp1251);
-  manual += console::manual_reference();
-  message_line(manual);
+  const std::string_view manual_is = "Подробное описание: "_cp1251;
+  message_line(std::string(manual_is) + std::string(console::manual_reference()));
 }
 
 void show_version() {
