@@ -52,6 +52,36 @@ TEST_P(WindowsConsole, ShowsRussianUnderTheLocale) {
   }
 }
 
+// The usage, asked for as Windows users ask, and a refusal on standard error: both on the
+// console in Russian, and the usage names the README beside the exe, not man.
+TEST_P(WindowsConsole, ShowsTheUsageAndARefusalInRussian) {
+  const auto command = testing_support::program_command("");
+  ASSERT_FALSE(command.front().empty()) << "QUADRATIC_COMMAND names the program under wine";
+  const testing_support::Environment locale = {std::string("LC_ALL=") + GetParam()};
+  {
+    auto words = command;
+    words.emplace_back("/?");
+    Terminal terminal(testing_support::Launch(words, locale),
+                      testing_support::fresh_terminal_settings());
+    ASSERT_TRUE(arrives(terminal, "Использование: quadratic [--help | --version]"));
+    ASSERT_TRUE(arrives(terminal, "Подробное описание: README.txt"));
+    EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  }
+  {
+    auto words = command;
+    words.emplace_back("-x");
+    Terminal terminal(testing_support::Launch(words, locale),
+                      testing_support::fresh_terminal_settings());
+    // The argument goes to the console by a write of its own, which wine's console sets apart
+    // with escape sequences.
+    for (const char* piece :
+         {"quadratic: неизвестный параметр «", "-x", "»; справка: quadratic --help"}) {
+      ASSERT_TRUE(arrives(terminal, piece));
+    }
+    EXPECT_EQ(terminal.wait_for_exit().exit_status, 2);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, WindowsConsole,
                          ::testing::Values("ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"),
                          [](const auto& test) {
