@@ -521,7 +521,9 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
   }
 
   // The shell learns of a job's end only in its own time: it is asked with `jobs`, again each
-  // time its prompt is back, until what arrived tells of `report`.
+  // time its prompt is back, until what arrived tells of `report`. bash's `jobs` alone may go
+  // on calling a job Stopped that has ended and waits to be reaped: bash reaps it when it next
+  // waits for a command it started, hence /bin/true first.
   ::testing::AssertionResult ask_jobs_until_reported(const std::string& report) {
     const auto deadline = std::chrono::steady_clock::now() + testing_support::arrival_deadline;
     const auto prompts = [](std::string_view text) {
@@ -533,18 +535,18 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
       return count;
     };
     for (std::size_t asked = prompts(terminal_.unmatched()) + 1;; ++asked) {
-      terminal_.type("jobs\r");
+      terminal_.type("/bin/true; jobs\r");
       if (!terminal_.wait_for_unmatched(
               [&](std::string_view text) { return prompts(text) >= asked; })) {
         return ::testing::AssertionFailure() << "the shell's prompt did not come back after jobs: "
-                                             << ::testing::PrintToString(terminal_.unmatched());
+                                             << testing_support::last_part(terminal_.unmatched());
       }
       if (terminal_.unmatched().find(report) != std::string::npos) {
         return ::testing::AssertionSuccess();
       }
       if (std::chrono::steady_clock::now() > deadline) {
         return ::testing::AssertionFailure() << "jobs never reported " << report << ": "
-                                             << ::testing::PrintToString(terminal_.unmatched());
+                                             << testing_support::last_part(terminal_.unmatched());
       }
     }
   }

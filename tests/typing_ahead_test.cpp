@@ -142,10 +142,11 @@ TEST_P(Paste, OfAThousandEquationsGivesAThousandAnswers) {
     paste += "1 -3 2\rk";
   }
   terminal.type(paste);
-  // The terminal echoes the paste as it takes it in, which may fall between any two lines the
-  // program writes: each answer is counted by its first line.
+  // The terminal echoes the paste as it takes it in, between any two writes of the program, and
+  // also between a line and the "\r" the terminal puts before its line end: each answer is
+  // counted by its first line, without its line end.
   for (int answered = 0; answered < equations; ++answered) {
-    ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2\r\n")) << answered << " answers so far";
+    ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2")) << answered << " answers so far";
   }
   // The last key was the last pause's; the next equation is waited for.
   ASSERT_TRUE(arrives(terminal, "a= "));

@@ -32,7 +32,7 @@ inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string&
   }
   return ::testing::AssertionFailure()
          << "waited for " << ::testing::PrintToString(text) << "; what arrived after the last "
-         << "text waited for: " << ::testing::PrintToString(terminal.unmatched())
+         << "text waited for: \"" << last_part(terminal.unmatched()) << '"'
          << (terminal.program_ended() ? "; the program has ended" : "");
 }
 
