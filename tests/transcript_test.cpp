@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "locales.h"
 #include "process.h"
-#include "scoped_locale.h"
 
 namespace {
 
@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, ::testing::ValuesIn(case_names()),
 
 // Numbers are written and read the same way under a locale whose decimal point is ",".
 TEST(TranscriptUnderLocale, CommaDecimalPointChangesNothing) {
-  ASSERT_TRUE(testing_support::locale_exists("ru_RU.UTF-8"))
-      << "the locale ru_RU.UTF-8 is needed for this test";
-  const auto finished = run_with_input(testing_support::program_command(QUADRATIC_PROGRAM),
-                                       input_of("worked_half_a"), {"LC_ALL=ru_RU.UTF-8"});
+  ASSERT_TRUE(testing_support::is_ready(testing_support::russian_utf8));
+  const auto finished =
+      run_with_input(testing_support::program_command(QUADRATIC_PROGRAM), input_of("worked_half_a"),
+                     {std::string("LC_ALL=") + testing_support::russian_utf8.name});
   EXPECT_TRUE(same_output(expected_output("worked_half_a"), finished.output));
   EXPECT_EQ(finished.exit_status, 0);
 }
