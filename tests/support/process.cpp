@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,9 @@ bool connect(int stream, const Stream& how, int terminal, int child_end) {
     _exit(126);
   }
   set_signal_handling(launch.ignored_signals);
+  if (launch.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    _exit(126);
+  }
   execve(prepared.program.c_str(), prepared.arguments.data(), prepared.environment.data());
   _exit(127);
 }

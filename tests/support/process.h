@@ -1,7 +1,7 @@
-// Starts a command as a child process, the one way every test does: the command, changes to the
-// environment, where each standard stream comes from or goes to (a file, a pipe, a descriptor,
-// a terminal), limits and ignored signals; then follows the child until it has ended.
-// Kept apart from bench/child_process.h: a pipe, CPU time and ptrace are what a benchmark needs.
+// Starts a command as a child process, the one way every test and benchmark does: the command,
+// changes to the environment, where each standard stream comes from or goes to (a file, a pipe,
+// a descriptor, a terminal), limits and ignored signals; then follows the child until it has
+// ended. The benchmarks (bench/child_process.h) add only their counting of system calls.
 #pragma once
 
 #include <sys/resource.h>
@@ -80,6 +80,9 @@ struct Launch {
   // A pseudo-terminal's slave side, or -1: the child's controlling terminal, in a session of its
   // own, as a person's shell starts a program.
   int terminal = -1;
+  // Traced from the start (PTRACE_TRACEME): the child stops at its exec, and whoever traces it
+  // resumes it; it has to be detached before finish() can see its end.
+  bool traced = false;
 };
 
 // What a child did.
