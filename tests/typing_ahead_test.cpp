@@ -131,8 +131,8 @@ TEST_P(Paste, OfAThousandEquationsGivesAThousandAnswers) {
   }
   terminal.type(paste);
   // The terminal echoes the paste as it takes it in, between any two writes of the program, and
-  // also between a line and the "\r" the terminal puts before its line end: each answer is
-  // counted by its first line, without its line end.
+  // also between a line's text and its line end, which the terminal writes apart (as "\r\n"):
+  // each answer is counted by its first line, without the line end.
   for (int answered = 0; answered < equations; ++answered) {
     ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2")) << answered << " answers so far";
   }

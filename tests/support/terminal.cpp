@@ -133,8 +133,8 @@ Outcome Terminal::wait_for_exit() {
   if (!program_ended()) {
     fail_at_exit_deadline("the program did not end");
   }
-  // What the program wrote just before it ended may still be on its way; a program of its
-  // that goes on writing is bounded by the deadline too.
+  // What the program wrote just before it ended may still be on its way; a process it left
+  // behind on the terminal, writing on, is bounded by the deadline too.
   while (read_arrivals(0ms) && left_until(deadline) > 0ms) {
   }
   return child_.outcome();
