@@ -49,7 +49,7 @@ void whole_program(benchmark::State& state, sessions::Mode mode) {
       const auto usage = child_process::run_discarding_output(QUADRATIC_PROGRAM, input);
       state.SetIterationTime(usage.cpu_seconds);
       cpu_seconds += usage.cpu_seconds;
-      peak_resident_kib = std::max(peak_resident_kib, usage.peak_resident_kib);
+      peak_resident_kib = std::max(peak_resident_kib, usage.peak_memory_kib);
     }
     report_calls_per_cycle(state, mode);
   } catch (const std::runtime_error& error) {

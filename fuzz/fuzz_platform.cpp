@@ -82,6 +82,9 @@ Screen open_screen() {
   return {};
 }
 
+// As a Screen made by default has it (platform.h): a key of several bytes is UTF-8.
+bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
+
 bool write_to_screen(const Screen&, std::string_view) {
   fuzz::check(false, "a pipe is not written as a screen");
   return false;

@@ -1,6 +1,16 @@
 # Sourced by the build scripts: makes sure Debian packages are installed, and reads the project's
 # version.
 
+# What every build of the program on Debian needs: CMake and make, g++, pkgconf (bookworm's
+# pkg-config is only a transitional package for it), through which CMake finds libedit and
+# ncurses' tinfo (libedit-dev brings libncurses-dev). debian/control names the same.
+base_packages=(cmake make g++ pkgconf libedit-dev)
+
+# need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
+need_base_packages() {
+  need_packages "${base_packages[@]}" "$@"
+}
+
 # need_packages PACKAGE...: installs those that are missing when run as root; otherwise names
 # them and stops.
 need_packages() {

@@ -21,25 +21,21 @@
 
 namespace {
 
+using testing_support::answer_of_1_m3_2;
 using testing_support::arrives;
 using testing_support::describe;
+using testing_support::end_of_input_key;
 using testing_support::Launch;
+using testing_support::menu_end;
 using testing_support::pause_prompt;
+using testing_support::reaches;
 using testing_support::starting_settings;
+using testing_support::takes_single_keys;
 using testing_support::Terminal;
+using testing_support::utf8_locale;
+using testing_support::xterm;
 
-const std::string menu_end = " 2.Ответ с решением\r\n";
-const std::string answer_of_1_m3_2 = "Ответ: 1x= 2\r\n       2x= 1\r\n";
-
-const char utf8_locale[] = "LC_ALL=C.UTF-8";
-const char xterm[] = "TERM=xterm";
-const char end_of_input_key[] = "\x04";  // Ctrl+D
 const char left[] = "\x1b[D";
-
-// The terminal takes keys one at a time, without echo: the pause, or the editor with a line.
-bool takes_single_keys(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO)) == 0;
-}
 
 bool canonical_with_echo(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
@@ -56,16 +52,7 @@ std::string repeated(const std::string& keys, int times) {
 // Waits for `text` and then for the terminal to take single keys: a key typed before that would
 // be echoed by the terminal itself, and then once more by the editor.
 ::testing::AssertionResult ready_for_keys_after(Terminal& terminal, const std::string& text) {
-  const auto shown = arrives(terminal, text);
-  if (!shown) {
-    return shown;
-  }
-  if (!terminal.wait_for_settings(takes_single_keys)) {
-    return ::testing::AssertionFailure()
-           << "after " << ::testing::PrintToString(text)
-           << " the terminal stays in canonical mode: " << describe(terminal.settings());
-  }
-  return ::testing::AssertionSuccess();
+  return reaches(terminal, text, takes_single_keys);
 }
 
 // The first child of process `parent`, as the system lists it; 0 when it has none.
@@ -80,17 +67,8 @@ pid_t child_of(pid_t parent) {
 class EditorTest : public ::testing::Test {
  protected:
   // Past the banner's pause and the menu, at the first "a= " of the answer-only mode.
-  ::testing::AssertionResult start_answer_only(Terminal& terminal) {
-    auto ready = ready_for_keys_after(terminal, pause_prompt);
-    if (ready) {
-      terminal.type("x");
-      ready = ready_for_keys_after(terminal, menu_end);
-    }
-    if (ready) {
-      terminal.type("1\r");
-      ready = ready_for_keys_after(terminal, "a= ");
-    }
-    return ready;
+  static ::testing::AssertionResult start_answer_only(Terminal& terminal) {
+    return testing_support::at_first_coefficient(terminal, takes_single_keys);
   }
 
   // After an answer: one key at the pause, and the next cycle's "a= ".
@@ -233,44 +211,7 @@ TEST_F(EditorTest, CtrlDAtAnEmptyLineEndsWithStatusZero) {
   EXPECT_EQ(terminal.unmatched(), "\r\n");
 }
 
-// A signal at a half-typed line ends the program as it would without the editor, and the
-// terminal is left with the settings it had before the line.
-struct SignalCase {
-  const char* name;
-  std::string typed;  // a key that makes the terminal send the signal, or nothing
-  int signal;
-};
-
-void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
-
-const SignalCase signal_cases[] = {
-    {"ctrl_c", "\x03", SIGINT},
-    {"ctrl_backslash", "\x1c", SIGQUIT},
-    {"sigterm", "", SIGTERM},
-    {"sighup", "", SIGHUP},
-};
-
-class SignalAtALine : public EditorTest, public ::testing::WithParamInterface<SignalCase> {};
-
-TEST_P(SignalAtALine, LeavesTheTerminalAsItWas) {
-  const SignalCase& c = GetParam();
-  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  ASSERT_TRUE(start_answer_only(terminal));
-  terminal.type("1 -3");
-  ASSERT_TRUE(arrives(terminal, "1 -3"));
-  if (c.typed.empty()) {
-    terminal.send_signal(c.signal);
-  } else {
-    terminal.type(c.typed);
-  }
-  const auto ending = terminal.wait_for_exit();
-  EXPECT_TRUE(ending.ended);
-  EXPECT_EQ(ending.signal, c.signal);
-  EXPECT_EQ(describe(terminal.settings()), describe(before));
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtALine, ::testing::ValuesIn(signal_cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+// A signal at a half-typed line: in terminal_test.cpp's table of signals.
 
 // A signal the program was started ignoring, as nohup leaves SIGHUP, stays ignored at a
 // half-typed line, which is still there to be finished.

@@ -134,6 +134,25 @@ TEST(Options, VersionIsTheChangelogs) {
             "quadratic " + changelog_version() + "\n");
 }
 
+// The version on a manual page's title line: .TH QUADRATIC 1 DATE "quadratic VERSION" ...
+std::string manual_page_version(const std::string& page) {
+  std::ifstream source(std::string(MANUAL_PAGES_DIR) + "/" + page);
+  const std::regex title(R"re(^\.TH QUADRATIC 1 \S+ "quadratic ([^"]+)")re");
+  std::smatch match;
+  for (std::string line; std::getline(source, line);) {
+    if (std::regex_search(line, match, title)) {
+      return match[1];
+    }
+  }
+  return "no title line in doc/" + page;
+}
+
+// The version is written in project() and, by hand, on both manual pages' title lines.
+TEST(Options, ManualPagesNameTheProjectsVersion) {
+  EXPECT_EQ(manual_page_version("quadratic.1"), PROJECT_VERSION);
+  EXPECT_EQ(manual_page_version("quadratic.ru.1"), PROJECT_VERSION);
+}
+
 // On a terminal the usage and the refusal read in the terminal's codeset, as every text does.
 TEST(Options, ReadableOnATerminal) {
   struct Expected {

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "locales.h"
 #include "process.h"
-#include "scoped_locale.h"
 
 namespace {
 
@@ -43,10 +43,10 @@ TEST(Readings, ThroughStandardInput) {
 }
 
 TEST(Readings, SameUnderACommaLocale) {
-  ASSERT_TRUE(testing_support::locale_exists("ru_RU.UTF-8"))
-      << "the locale ru_RU.UTF-8 is needed for this test";
+  ASSERT_TRUE(testing_support::is_ready(testing_support::russian_utf8));
   const auto finished =
-      run_with_input({READING_ECHO, "number"}, "2,5 1.5\n3.25 1e-3\n", {"LC_ALL=ru_RU.UTF-8"});
+      run_with_input({READING_ECHO, "number"}, "2,5 1.5\n3.25 1e-3\n",
+                     {std::string("LC_ALL=") + testing_support::russian_utf8.name});
   EXPECT_EQ(finished.output, "2\n0\n3.25\n0.001\n\n");
 }
 

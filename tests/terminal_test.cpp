@@ -16,23 +16,32 @@
 #include <utility>
 #include <vector>
 
+#include "locales.h"
 #include "process.h"
-#include "scoped_locale.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
 
 namespace {
 
+using testing_support::answer_of_1_m3_2;
 using testing_support::arrives;
+using testing_support::at_first_coefficient;
 using testing_support::banner;
 using testing_support::describe;
-using testing_support::locale_exists;
+using testing_support::end_of_input_key;
+using testing_support::interrupt_key;
+using testing_support::is_ready;
+using testing_support::Locale;
 using testing_support::menu;
+using testing_support::menu_end;
 using testing_support::pause_is_waiting;
 using testing_support::pause_prompt;
 using testing_support::pause_waits;
 using testing_support::starting_settings;
+using testing_support::takes_single_keys;
 using testing_support::Terminal;
+using testing_support::utf8_locale;
+using testing_support::xterm;
 using namespace std::chrono_literals;
 
 const std::string clearing = "\x1b[H\x1b[2J\x1b[3J";
@@ -41,10 +50,6 @@ const std::string answer_only_title =
     "Старший коэффициент `a`  Коэффициент при X `b`  Свободный член `c` \r\n"
     "Формула: ax^2+bx+c\r\n"
     "\r\n";
-
-const char utf8_locale[] = "LC_ALL=C.UTF-8";
-const char end_of_input_key[] = "\x04";  // Ctrl+D
-const char interrupt_key[] = "\x03";     // Ctrl+C
 
 // The screens here are those of a terminal of no known kind (TERM unset): the readings take the
 // terminal's own lines and the clearing is the ANSI sequence. The line editor and the kinds that
@@ -93,11 +98,9 @@ Step line_after(std::string after, std::string text) {
 Step key_at_pause() { return {Typing::key, pause_prompt, "x"}; }
 Step end_of_input_after(std::string after) { return {Typing::end_of_input, std::move(after), ""}; }
 
-const std::string menu_end = " 2.Ответ с решением\r\n";
-
 struct Session {
   const char* name;
-  const char* locale;  // the value of LC_ALL
+  Locale locale;  // LC_ALL
   std::vector<Step> steps;
 };
 
@@ -105,33 +108,35 @@ void PrintTo(const Session& session, std::ostream* out) { *out << session.name; 
 
 const Session sessions[] = {
     {"answer_two_roots",
-     "C.UTF-8",
+     testing_support::c_utf8,
      {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1 -3 2"), key_at_pause(),
       end_of_input_after("a= ")}},
     {"answer_exponents_and_infinity",
-     "C.UTF-8",
+     testing_support::c_utf8,
      {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1e-30 0 1e-30"), key_at_pause(),
       line_after("a= ", "1 1e20 1"), key_at_pause(), end_of_input_after("a= ")}},
     {"answer_one_coefficient_a_line_after_a_rejected_a",
-     "C.UTF-8",
+     testing_support::c_utf8,
      {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "0"), key_at_pause(),
       line_after("a= ", "1"), line_after("b= ", "-2"), line_after("c= ", "1"), key_at_pause(),
       end_of_input_after("a= ")}},
     {"worked_large_discriminant",
-     "C.UTF-8",
+     testing_support::c_utf8,
      {key_at_pause(), line_after(menu_end, "2"), line_after("a= ", "1 2000000 1"), key_at_pause(),
       end_of_input_after("a= ")}},
     {"worked_decimal_point_under_a_comma_locale",
-     "ru_RU.UTF-8",
+     testing_support::russian_utf8,
      {key_at_pause(), line_after(menu_end, "2"), line_after("a= ", "0.5 -3 4"), key_at_pause(),
       end_of_input_after("a= ")}},
     {"no_such_mode_then_close",
-     "C.UTF-8",
+     testing_support::c_utf8,
      {key_at_pause(), line_after(menu_end, "5"), key_at_pause(), line_after(menu_end, "0")}},
-    {"end_of_input_at_the_menu", "C.UTF-8", {key_at_pause(), end_of_input_after(menu_end)}},
+    {"end_of_input_at_the_menu",
+     testing_support::c_utf8,
+     {key_at_pause(), end_of_input_after(menu_end)}},
     // The C locale's codeset cannot show Cyrillic: the terminal gets UTF-8.
     {"answer_two_roots_under_the_c_locale",
-     "C",
+     testing_support::c_ascii,
      {key_at_pause(), line_after(menu_end, "1"), line_after("a= ", "1 -3 2"), key_at_pause(),
       end_of_input_after("a= ")}},
 };
@@ -207,9 +212,8 @@ class TypedSession : public TerminalTest, public ::testing::WithParamInterface<S
 
 TEST_P(TypedSession, ShowsWhatAPipeGets) {
   const Session& session = GetParam();
-  ASSERT_TRUE(locale_exists(session.locale))
-      << "the locale " << session.locale << " is needed for this session";
-  const std::string locale = std::string("LC_ALL=") + session.locale;
+  ASSERT_TRUE(is_ready(session.locale));
+  const std::string locale = std::string("LC_ALL=") + session.locale.name;
   const auto piped =
       testing_support::run_with_input({QUADRATIC_PROGRAM}, pipe_input(session), {locale});
   ASSERT_EQ(piped.exit_status, 0);
@@ -262,39 +266,72 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyAtPause, ::testing::ValuesIn(keys),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // However a signal ends the program, the terminal is left as it was found: also when the
-// signal comes while the pause has it in single-key mode.
+// signal comes while the pause has it in single-key mode, or the line editor has a half-typed
+// line.
+enum class Where { pause, at_menu, edited_line };
+
 struct SignalCase {
   const char* name;
   std::string typed;  // a key that makes the terminal send the signal, or nothing
   int signal;         // the signal sent, or raised by the typed key
-  bool during_pause;  // otherwise at the menu, after the pause
+  Where where;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 const SignalCase signal_cases[] = {
-    {"ctrl_c_during_pause", interrupt_key, SIGINT, true},
-    {"sigterm_during_pause", "", SIGTERM, true},
-    {"sighup_during_pause", "", SIGHUP, true},
-    {"ctrl_c_at_menu", interrupt_key, SIGINT, false},
-    {"ctrl_backslash_during_pause", "\x1c", SIGQUIT, true},
-    {"sigpipe_during_pause", "", SIGPIPE, true},
-    {"sigxfsz_during_pause", "", SIGXFSZ, true},
-    {"sigalrm_during_pause", "", SIGALRM, true},
-    {"sigusr1_during_pause", "", SIGUSR1, true},
-    {"sigusr2_during_pause", "", SIGUSR2, true},
+    {"ctrl_c_during_pause", interrupt_key, SIGINT, Where::pause},
+    {"sigterm_during_pause", "", SIGTERM, Where::pause},
+    {"sighup_during_pause", "", SIGHUP, Where::pause},
+    {"ctrl_c_at_menu", interrupt_key, SIGINT, Where::at_menu},
+    {"ctrl_backslash_during_pause", testing_support::quit_key, SIGQUIT, Where::pause},
+    {"sigpipe_during_pause", "", SIGPIPE, Where::pause},
+    {"sigxfsz_during_pause", "", SIGXFSZ, Where::pause},
+    {"sigalrm_during_pause", "", SIGALRM, Where::pause},
+    {"sigusr1_during_pause", "", SIGUSR1, Where::pause},
+    {"sigusr2_during_pause", "", SIGUSR2, Where::pause},
+    {"ctrl_c_at_an_edited_line", interrupt_key, SIGINT, Where::edited_line},
+    {"ctrl_backslash_at_an_edited_line", testing_support::quit_key, SIGQUIT, Where::edited_line},
+    {"sigterm_at_an_edited_line", "", SIGTERM, Where::edited_line},
+    {"sighup_at_an_edited_line", "", SIGHUP, Where::edited_line},
 };
 
-class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {};
+class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {
+ protected:
+  // The program where the case has the signal come.
+  ::testing::AssertionResult brought_to(Terminal& terminal, Where where) {
+    switch (where) {
+      case Where::pause:
+        return pause_is_waiting(terminal);
+      case Where::at_menu: {
+        const auto waiting = pause_is_waiting(terminal);
+        if (waiting) {
+          terminal.type("x");
+          return arrives(terminal, menu);
+        }
+        return waiting;
+      }
+      case Where::edited_line: {
+        const auto reading = at_first_coefficient(terminal, takes_single_keys);
+        if (reading) {
+          terminal.type("1 -3");
+          return arrives(terminal, "1 -3");
+        }
+        return reading;
+      }
+    }
+    return ::testing::AssertionFailure() << "no such place";
+  }
+};
 
 TEST_P(SignalEnding, LeavesTheTerminalAsItWas) {
   const SignalCase& c = GetParam();
-  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
-  ASSERT_TRUE(pause_is_waiting(terminal));
-  if (!c.during_pause) {
-    terminal.type("x");
-    ASSERT_TRUE(arrives(terminal, menu));
+  testing_support::Environment environment = {utf8_locale};
+  if (c.where == Where::edited_line) {
+    environment.push_back(xterm);
   }
+  Terminal terminal(QUADRATIC_PROGRAM, environment, before);
+  ASSERT_TRUE(brought_to(terminal, c.where));
   if (c.typed.empty()) {
     terminal.send_signal(c.signal);
   } else {
@@ -316,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalEnding, ::testing::ValuesIn(signal_cases
 struct CodesetCase {
   const char* name;
   testing_support::Environment environment;  // on top of LC_ALL, LC_CTYPE and LANG unset
-  const char* locale;                        // the locale that must be installed, or nullptr
+  const Locale* locale;                      // the locale that must be installed, or nullptr
   const char* codeset;                       // what the texts arrive in
 };
 
@@ -327,12 +364,15 @@ const CodesetCase codeset_cases[] = {
     {"lang_c", {"LANG=C"}, nullptr, "UTF-8"},
     {"lang_posix", {"LANG=POSIX"}, nullptr, "UTF-8"},
     {"locale_not_installed", {"LANG=xx_XX.UTF-8"}, nullptr, "UTF-8"},
-    {"latin_1", {"LANG=de_DE.ISO-8859-1"}, "de_DE.ISO-8859-1", "UTF-8"},
-    {"english_utf8", {"LANG=en_US.UTF-8"}, "en_US.UTF-8", "UTF-8"},
-    {"koi8_r", {"LC_ALL=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
-    {"iso_8859_5", {"LC_CTYPE=ru_RU.ISO-8859-5"}, "ru_RU.ISO-8859-5", "ISO-8859-5"},
-    {"cp866", {"LANG=ru_RU.CP866"}, "ru_RU.CP866", "CP866"},
-    {"cp1251", {"LANG=ru_RU.CP1251"}, "ru_RU.CP1251", "CP1251"},
+    {"latin_1", {"LANG=de_DE.ISO-8859-1"}, &testing_support::german_latin_1, "UTF-8"},
+    {"english_utf8", {"LANG=en_US.UTF-8"}, &testing_support::english_utf8, "UTF-8"},
+    {"koi8_r", {"LC_ALL=ru_RU.KOI8-R"}, &testing_support::russian_koi8_r, "KOI8-R"},
+    {"iso_8859_5",
+     {"LC_CTYPE=ru_RU.ISO-8859-5"},
+     &testing_support::russian_iso_8859_5,
+     "ISO-8859-5"},
+    {"cp866", {"LANG=ru_RU.CP866"}, &testing_support::russian_cp866, "CP866"},
+    {"cp1251", {"LANG=ru_RU.CP1251"}, &testing_support::russian_cp1251, "CP1251"},
 };
 
 class ScreenCodeset : public TerminalTest, public ::testing::WithParamInterface<CodesetCase> {};
@@ -340,9 +380,9 @@ class ScreenCodeset : public TerminalTest, public ::testing::WithParamInterface<
 TEST_P(ScreenCodeset, ShowsTheTextsInIt) {
   const CodesetCase& c = GetParam();
   if (c.locale != nullptr) {
-    ASSERT_TRUE(locale_exists(c.locale)) << "the locale " << c.locale << " is needed here";
+    ASSERT_TRUE(is_ready(*c.locale));
   }
-  ASSERT_FALSE(locale_exists("xx_XX.UTF-8"));
+  ASSERT_FALSE(is_ready({"xx_XX.UTF-8", "UTF-8"})) << "xx_XX.UTF-8 stands for no locale at all";
   testing_support::Launch launch{{QUADRATIC_PROGRAM}, {"LC_ALL", "LC_CTYPE", "LANG"}};
   launch.environment.insert(launch.environment.end(), c.environment.begin(), c.environment.end());
   Terminal terminal(launch, before);
@@ -444,7 +484,7 @@ TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
   terminal.type("1\r");
   ASSERT_TRUE(arrives(terminal, "a= "));
   terminal.type("1 -3 2\r");
-  ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2\r\n       2x= 1\r\n\r\n\r\n" + pause_prompt));
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2 + "\r\n\r\n" + pause_prompt));
   terminal.type("x");
   ASSERT_TRUE(arrives(terminal, "a= "));
   terminal.type(end_of_input_key);
@@ -487,7 +527,6 @@ const Shell shells[] = {
 };
 
 const char shell_prompt[] = "ready$ ";
-const char stop_key[] = "\x1a";  // Ctrl+Z
 
 class JobControl : public TerminalTest, public ::testing::WithParamInterface<Shell> {
  protected:
@@ -510,7 +549,7 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
 
   // Ctrl+Z at the pause: the shell reports the stopped job and prompts again.
   ::testing::AssertionResult stop_at_the_pause() {
-    terminal_.type(stop_key);
+    terminal_.type(testing_support::stop_key);
     const auto prompt = arrives(terminal_, shell_prompt);
     if (prompt && GetParam().shows_settings_of_stopped_jobs &&
         describe(terminal_.settings()) != describe(at_shell_prompt_)) {
@@ -522,7 +561,9 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
   }
 
   // The shell learns of a job's end only in its own time: it is asked with `jobs`, again each
-  // time its prompt is back, until what arrived tells of `report`.
+  // time its prompt is back, until what arrived tells of `report`. bash's `jobs` alone may go
+  // on calling a job Stopped that has ended and waits to be reaped: bash reaps it when it next
+  // waits for a command it started, hence /bin/true first.
   ::testing::AssertionResult ask_jobs_until_reported(const std::string& report) {
     const auto deadline = std::chrono::steady_clock::now() + testing_support::arrival_deadline;
     const auto prompts = [](std::string_view text) {
@@ -534,18 +575,18 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
       return count;
     };
     for (std::size_t asked = prompts(terminal_.unmatched()) + 1;; ++asked) {
-      terminal_.type("jobs\r");
+      terminal_.type("/bin/true; jobs\r");
       if (!terminal_.wait_for_unmatched(
               [&](std::string_view text) { return prompts(text) >= asked; })) {
         return ::testing::AssertionFailure() << "the shell's prompt did not come back after jobs: "
-                                             << ::testing::PrintToString(terminal_.unmatched());
+                                             << testing_support::last_part(terminal_.unmatched());
       }
       if (terminal_.unmatched().find(report) != std::string::npos) {
         return ::testing::AssertionSuccess();
       }
       if (std::chrono::steady_clock::now() > deadline) {
         return ::testing::AssertionFailure() << "jobs never reported " << report << ": "
-                                             << ::testing::PrintToString(terminal_.unmatched());
+                                             << testing_support::last_part(terminal_.unmatched());
       }
     }
   }

@@ -1,77 +1,25 @@
 // The program as a script meets it: a prepared standard input, and the whole standard output
 // compared byte for byte with a transcript written by hand.
 //
-// The transcripts are UTF-8 files in tests/transcripts, turned into Windows-1251 for the
-// comparison; in them "␌" stands for the form feed that marks a clearing of the screen.
+// Each case is a pair of files in tests/transcripts: NAME.in, the whole standard input, and
+// NAME.txt, the transcript, in UTF-8, turned into Windows-1251 for the comparison; in it "␌"
+// stands for the form feed that marks a clearing of the screen. debian/tests/transcripts runs
+// some of the same pairs against the installed program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "locales.h"
 #include "process.h"
-#include "scoped_locale.h"
 
 namespace {
 
 using testing_support::run_with_input;
-
-struct Case {
-  const char* name;   // the transcript is tests/transcripts/<name>.txt
-  std::string input;  // the whole standard input
-};
-
-std::string repeated(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) {
-    result += text;
-  }
-  return result;
-}
-
-// Names the case in test reports, instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-
-const Case cases[] = {
-    // The start-up screen and the menu.
-    {"menu_zero", "0\n"},
-    {"menu_letter", "x\n"},
-    {"menu_minus_one", "-1\n0\n"},
-    {"menu_plus_two", "+2\n1 -3 2\n"},
-    {"menu_leading_zero", "02\n1 2 1\n"},
-    {"menu_two_point_five", "2.5\n-3 4\n"},
-    {"menu_one_and_two", "1 2\n0 1\n"},
-    {"menu_beyond_range", "99999999999 7\n-99999999999\n0\n"},
-    {"menu_empty_lines", "\n\n  \n0\n"},
-    {"menu_end_of_input", ""},
-    // The answer-only mode.
-    {"answer_two_roots", "1\n1 -3 2\n2\n1\n-1\n"},
-    {"answer_one_root", "1\n1 2 1\n"},
-    {"answer_no_root", "1\n1 0 1\n"},
-    {"answer_negative_zero_root", "1\n1 0 0\n-1 0 0\n"},
-    {"answer_zero_a", "1\n0\n0.0\n-0\n1 -3 2\n"},
-    {"answer_hundred_zeros", "1\n" + repeated("0\n", 100) + "1 2 1\n"},
-    {"answer_infinite_discriminant", "1\n1 1e20 1\n"},
-    {"answer_tiny_negative_difference", "1\n1e-30 0 1e-30\n"},
-    {"answer_failed_reading", "1\n1 x 5\n-4 3\n"},
-    {"answer_end_at_a", "1\n"},
-    {"answer_end_at_b", "1\n1\n"},
-    {"answer_end_at_c", "1\n1 2"},
-    {"answer_end_after_number", "1\n1 2 1"},
-    // The worked-solution mode.
-    {"worked_two_roots", "2\n1 -3 2\n"},
-    {"worked_one_root_negative_b", "2\n1 -2 1\n"},
-    {"worked_one_root_positive_b", "2\n1 2 1\n"},
-    {"worked_zero_root", "2\n1 0 0\n"},
-    {"worked_no_root", "2\n1 0 1\n"},
-    {"worked_half_a", "2\n0.5 -3 4\n"},
-    {"worked_minus_b_zero", "2\n1 0 -4\n"},
-    {"worked_unrounded_quotient", "2\n7 5 -7\n"},
-    {"worked_two_a_overflow", "2\n2e38 -1e19 0\n"},
-    {"worked_large_discriminant", "2\n1 2000000 1\n"},
-    {"worked_infinite_discriminant", "2\n1 1e20 1\n"},
-    {"worked_restart", "2\n0\n1 2 1\n"},
-};
 
 std::string read_file(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -101,27 +49,94 @@ std::string expected_output(const std::string& name) {
   return testing_support::utf8_to_cp1251(text);
 }
 
-class Transcript : public ::testing::TestWithParam<Case> {};
+std::string input_of(const std::string& name) {
+  return read_file(std::string(TRANSCRIPTS_DIR) + "/" + name + ".in");
+}
+
+// The names of the cases: every NAME.in of the folder, in order.
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPTS_DIR)) {
+    if (entry.path().extension() == ".in") {
+      names.push_back(entry.path().stem().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream split(text);
+  for (std::string line; std::getline(split, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Windows-1251 output as UTF-8 lines, the form feed written as "␌" as in the transcripts.
+std::vector<std::string> decoded_lines(const std::string& cp1251) {
+  std::string text = testing_support::cp1251_to_utf8(cp1251);
+  replace_all(text, "\f", "␌");
+  return lines_of(text);
+}
+
+// The lines from the first that differs to the last that differs, with their numbers: "-" as
+// the transcript has them, "+" as the program wrote them.
+std::string differing_lines(const std::string& expected, const std::string& actual) {
+  const auto want = decoded_lines(expected);
+  const auto got = decoded_lines(actual);
+  std::size_t first = 0;
+  while (first < want.size() && first < got.size() && want[first] == got[first]) {
+    ++first;
+  }
+  std::size_t from_end = 0;
+  while (from_end < want.size() - first && from_end < got.size() - first &&
+         want[want.size() - 1 - from_end] == got[got.size() - 1 - from_end]) {
+    ++from_end;
+  }
+  std::ostringstream shown;
+  for (std::size_t i = first; i < want.size() - from_end; ++i) {
+    shown << "- " << i + 1 << ": " << want[i] << "\n";
+  }
+  for (std::size_t i = first; i < got.size() - from_end; ++i) {
+    shown << "+ " << i + 1 << ": " << got[i] << "\n";
+  }
+  return shown.str();
+}
+
+// Equal outputs, or the lines that differ, decoded, when the bytes differ.
+::testing::AssertionResult same_output(const std::string& expected, const std::string& actual) {
+  if (expected == actual) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "the output differs from the transcript (- transcript, + output, line numbers of "
+            "each):\n"
+         << differing_lines(expected, actual);
+}
+
+class Transcript : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Transcript, MatchesByteForByte) {
-  const Case& c = GetParam();
+  const std::string& name = GetParam();
   const auto finished =
-      run_with_input(testing_support::program_command(QUADRATIC_PROGRAM), c.input);
-  EXPECT_EQ(finished.output, expected_output(c.name));
+      run_with_input(testing_support::program_command(QUADRATIC_PROGRAM), input_of(name));
+  EXPECT_TRUE(same_output(expected_output(name), finished.output));
   EXPECT_EQ(finished.signal, 0);
   EXPECT_EQ(finished.exit_status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Transcript, ::testing::ValuesIn(cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Transcript, ::testing::ValuesIn(case_names()),
+                         [](const auto& test) { return test.param; });
 
 // Numbers are written and read the same way under a locale whose decimal point is ",".
 TEST(TranscriptUnderLocale, CommaDecimalPointChangesNothing) {
-  ASSERT_TRUE(testing_support::locale_exists("ru_RU.UTF-8"))
-      << "the locale ru_RU.UTF-8 is needed for this test";
-  const auto finished = run_with_input(testing_support::program_command(QUADRATIC_PROGRAM),
-                                       "2\n0.5 -3 4\n", {"LC_ALL=ru_RU.UTF-8"});
-  EXPECT_EQ(finished.output, expected_output("worked_half_a"));
+  ASSERT_TRUE(testing_support::is_ready(testing_support::russian_utf8));
+  const auto finished =
+      run_with_input(testing_support::program_command(QUADRATIC_PROGRAM), input_of("worked_half_a"),
+                     {std::string("LC_ALL=") + testing_support::russian_utf8.name});
+  EXPECT_TRUE(same_output(expected_output("worked_half_a"), finished.output));
   EXPECT_EQ(finished.exit_status, 0);
 }
 

@@ -22,40 +22,26 @@
 
 namespace {
 
+using testing_support::answer_of_1_m3_2;
 using testing_support::arrives;
+using testing_support::at_first_coefficient;
 using testing_support::banner;
 using testing_support::describe;
+using testing_support::end_of_input_key;
 using testing_support::Launch;
 using testing_support::menu;
 using testing_support::pause_is_waiting;
 using testing_support::pause_prompt;
 using testing_support::pause_waits;
 using testing_support::Terminal;
+using testing_support::utf8_locale;
 using namespace std::chrono_literals;
 
 const std::string rejected_a = "ERORR";
 
-// The answers to 1 -3 2, 1 2 1 and 1 0 -1 in the answer-only mode.
-const std::string two_and_one = "Ответ: 1x= 2\r\n       2x= 1\r\n";
+// The answers to 1 2 1 and 1 0 -1 in the answer-only mode (that to 1 -3 2 is answer_of_1_m3_2).
 const std::string minus_one = "Ответ: x= -1\r\n";
 const std::string one_and_minus_one = "Ответ: 1x= 1\r\n       2x= -1\r\n";
-
-const char utf8_locale[] = "LC_ALL=C.UTF-8";
-const char end_of_input_key[] = "\x04";  // Ctrl+D
-
-// Past the banner's pause into the answer-only mode, at its first "a= ".
-::testing::AssertionResult at_first_coefficient(Terminal& terminal) {
-  auto reached = pause_is_waiting(terminal);
-  if (reached) {
-    terminal.type("x");
-    reached = arrives(terminal, menu);
-  }
-  if (reached) {
-    terminal.type("1\r");
-    reached = arrives(terminal, "a= ");
-  }
-  return reached;
-}
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -104,10 +90,11 @@ class ThreeEquationsTypedAhead : public ::testing::TestWithParam<TypedAheadKey> 
 TEST_P(ThreeEquationsTypedAhead, AreAllSolvedEachPauseTakingItsKey) {
   const termios before = testing_support::fresh_terminal_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
-  ASSERT_TRUE(at_first_coefficient(terminal));
+  // At the first "a= ": what is typed from there on is typed ahead, whatever the settings.
+  ASSERT_TRUE(at_first_coefficient(terminal, testing_support::any_settings));
   const std::string& key = GetParam().bytes;
   terminal.type("1 -3 2\r" + key + "1 2 1\r" + key + "1 0 -1\r");
-  for (const std::string& answer : {two_and_one, minus_one, one_and_minus_one}) {
+  for (const std::string& answer : {answer_of_1_m3_2, minus_one, one_and_minus_one}) {
     ASSERT_TRUE(arrives(terminal, answer));
     ASSERT_TRUE(arrives(terminal, pause_prompt));
   }
@@ -136,16 +123,18 @@ TEST_P(Paste, OfAThousandEquationsGivesAThousandAnswers) {
   constexpr int equations = 1000;
   const termios before = testing_support::fresh_terminal_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
-  ASSERT_TRUE(at_first_coefficient(terminal));
+  // At the first "a= ": what is typed from there on is typed ahead, whatever the settings.
+  ASSERT_TRUE(at_first_coefficient(terminal, testing_support::any_settings));
   std::string paste;
   for (int i = 0; i < equations; ++i) {
     paste += "1 -3 2\rk";
   }
   terminal.type(paste);
-  // The terminal echoes the paste as it takes it in, which may fall between any two lines the
-  // program writes: each answer is counted by its first line.
+  // The terminal echoes the paste as it takes it in, between any two writes of the program, and
+  // also between a line's text and its line end, which the terminal writes apart (as "\r\n"):
+  // each answer is counted by its first line, without the line end.
   for (int answered = 0; answered < equations; ++answered) {
-    ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2\r\n")) << answered << " answers so far";
+    ASSERT_TRUE(arrives(terminal, "Ответ: 1x= 2")) << answered << " answers so far";
   }
   // The last key was the last pause's; the next equation is waited for.
   ASSERT_TRUE(arrives(terminal, "a= "));

@@ -35,10 +35,7 @@ void report_no_mode(std::int32_t mode) {
   console::write_text("ERORR   нет режима: "_cp1251);
   console::write_integer(mode);
   write_line("!"_cp1251);
-  console::empty_line();
-  console::empty_line();
-  console::pause_step();
-  console::clear_step();
+  console::complaint_end();
 }
 
 }  // namespace
@@ -57,12 +54,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     console::clear_step();
-    if (mode == 1) {
-      solver::start();
+    // Each mode runs for the rest of the program.
+    switch (mode) {
+      case 1:
+        solver::start();
+      case 2:
+        solver::start2();
+      default:
+        report_no_mode(mode);
     }
-    if (mode == 2) {
-      solver::start2();
-    }
-    report_no_mode(mode);
   }
 }

@@ -295,7 +295,8 @@ bool take_key_typed_ahead() {
   const auto key_start = static_cast<std::size_t>(line_end + 1 - input.bytes);
   std::size_t key_end = key_start;
   platform::KeyPress key;
-  while (key_end < filled && !platform::key_is_whole(key, streams.screen.keys_in_utf8)) {
+  while (key_end < filled &&
+         !platform::key_is_whole(key, platform::keys_are_utf8(streams.screen))) {
     platform::add_key_byte(key, static_cast<unsigned char>(input.bytes[key_end++]));
   }
   std::memmove(input.bytes + key_start, input.bytes + key_end, filled - key_end);
@@ -388,6 +389,13 @@ void clear_step() {
     output_failed();
   }
   output_at_line_start();
+}
+
+void complaint_end() {
+  empty_line();
+  empty_line();
+  pause_step();
+  clear_step();
 }
 
 void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }

@@ -23,10 +23,7 @@ void write_title(Answer answer) {
 
 void reject_zero_a() {
   write_line("ERORR a не может быть равно 0"_cp1251);
-  console::empty_line();
-  console::empty_line();
-  console::pause_step();
-  console::clear_step();
+  console::complaint_end();
 }
 
 void write_no_root() {

@@ -12,6 +12,30 @@ namespace testing_support {
 
 void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
+std::string last_part(const std::string& text) {
+  constexpr std::size_t shown = 4096;
+  const std::size_t start = text.size() > shown ? text.size() - shown : 0;
+  std::string result = start > 0 ? "(" + std::to_string(start) + " bytes before) " : "";
+  for (const char c : text.substr(start)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      result += "\\r";
+    } else if (c == '\n') {
+      result += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static const char digits[] = "0123456789abcdef";
+      result += std::string("\\x") + digits[byte >> 4] + digits[byte & 0xf];
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+void fail_at_deadline(const std::string& what, const std::string& arrived) {
+  throw std::runtime_error(what + "; the end of what arrived: \"" + last_part(arrived) + "\"");
+}
+
 TemporaryFile::TemporaryFile() {
   const char* folder = std::getenv("TMPDIR");
   std::string pattern = std::string(folder != nullptr ? folder : "/tmp") + "/quadratic-XXXXXX";

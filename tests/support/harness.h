@@ -10,6 +10,14 @@ namespace testing_support {
 // names what failed and errno's reason.
 [[noreturn]] void fail(const std::string& what);
 
+// The end of `text`, at most a few kilobytes, with its control characters written out ("\r",
+// "\x1b"): enough to see where a program stood, however much it wrote before.
+std::string last_part(const std::string& text);
+
+// A child that did not end, or took no more input, within its deadline, and has been killed: an
+// exception that says so and shows the end of what had arrived from it.
+[[noreturn]] void fail_at_deadline(const std::string& what, const std::string& arrived);
+
 // A file in the temporary folder that is removed when this goes out of scope.
 struct TemporaryFile {
   std::string path;

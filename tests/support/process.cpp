@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,8 @@
 extern char** environ;
 
 namespace testing_support {
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -145,6 +149,9 @@ bool connect(int stream, const Stream& how, int terminal, int child_end) {
     _exit(126);
   }
   set_signal_handling(launch.ignored_signals);
+  if (launch.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    _exit(126);
+  }
   execve(prepared.program.c_str(), prepared.arguments.data(), prepared.environment.data());
   _exit(127);
 }
@@ -171,7 +178,16 @@ bool read_into(int& descriptor, std::string& text) {
   return false;
 }
 
+double seconds(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
 }  // namespace
+
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left), 0ms);
+}
 
 Child::Child(const Launch& launch) {
   Prepared prepared;
@@ -194,6 +210,9 @@ Child::Child(const Launch& launch) {
     const bool child_reads = stream == 0;
     prepared.child_ends[stream] = ends[child_reads ? 0 : 1];
     *test_ends[stream] = ends[child_reads ? 1 : 0];
+  }
+  if (input_pipe_ >= 0 && fcntl(input_pipe_, F_SETFL, O_NONBLOCK) != 0) {
+    fail("fcntl");
   }
   pid_ = fork();
   if (pid_ < 0) {
@@ -221,9 +240,21 @@ void Child::send_signal(int signal) {
 }
 
 void Child::write_input_and_end(std::string_view bytes) {
+  // The test's end is non-blocking: while the pipe is full, what the child writes meanwhile is
+  // read, so that neither waits for the other.
+  const auto deadline = std::chrono::steady_clock::now() + arrival_deadline;
   while (!bytes.empty()) {
     const ssize_t written = write(input_pipe_, bytes.data(), bytes.size());
-    if (written < 0 && errno != EINTR) {
+    if (written < 0 && errno == EAGAIN) {
+      if (left_until(deadline) == 0ms) {
+        fail_at_deadline("the child took no more of its standard input");
+      }
+      pollfd room = {input_pipe_, POLLOUT, 0};
+      poll(&room, 1, 0);
+      if (room.revents == 0 && !read_pipes(10ms)) {
+        std::this_thread::sleep_for(10ms);
+      }
+    } else if (written < 0 && errno != EINTR) {
       fail("writing standard input");
     }
     bytes.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
@@ -234,7 +265,7 @@ void Child::write_input_and_end(std::string_view bytes) {
 bool Child::read_output(std::size_t size) {
   const auto deadline = std::chrono::steady_clock::now() + arrival_deadline;
   while (outcome_.output.size() < size) {
-    if (output_pipe_ < 0 || std::chrono::steady_clock::now() > deadline || !read_pipes(50)) {
+    if (output_pipe_ < 0 || left_until(deadline) == 0ms || !read_pipes(50ms)) {
       return false;
     }
   }
@@ -258,10 +289,24 @@ bool Child::has_ended() {
 
 Outcome Child::finish() {
   close_if_open(input_pipe_);
-  while (read_pipes(-1)) {
+  const auto deadline = std::chrono::steady_clock::now() + exit_deadline;
+  while (read_pipes(std::min(left_until(deadline), 50ms))) {
+    if (left_until(deadline) == 0ms) {
+      fail_at_deadline(has_ended() ? "the child's pipes stayed open after its end"
+                                   : "the child did not end");
+    }
   }
-  reap(0);
+  if (!eventually([&] { return has_ended(); }, left_until(deadline))) {
+    fail_at_deadline("the child did not end");
+  }
   return outcome_;
+}
+
+void Child::fail_at_deadline(const std::string& what) {
+  stop();
+  testing_support::fail_at_deadline(
+      what + " within " + std::to_string(exit_deadline.count() / 1000) + " s and was killed",
+      outcome_.output + outcome_.error_output);
 }
 
 void Child::stop() {
@@ -271,12 +316,12 @@ void Child::stop() {
   }
 }
 
-bool Child::read_pipes(int timeout_ms) {
+bool Child::read_pipes(std::chrono::milliseconds timeout) {
   pollfd watched[] = {{output_pipe_, POLLIN, 0}, {error_pipe_, POLLIN, 0}};
   if (output_pipe_ < 0 && error_pipe_ < 0) {
     return false;
   }
-  const int ready = poll(watched, 2, timeout_ms);
+  const int ready = poll(watched, 2, static_cast<int>(timeout.count()));
   if (ready < 0 && errno != EINTR) {
     fail("poll");
   }
@@ -312,6 +357,7 @@ void Child::reap(int options) {
     outcome_.signal = WTERMSIG(status);
   }
   outcome_.peak_memory_kib = usage.ru_maxrss;
+  outcome_.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 Outcome run(const Launch& launch) { return Child(launch).finish(); }

@@ -1,7 +1,7 @@
-// Starts a command as a child process, the one way every test does: the command, changes to the
-// environment, where each standard stream comes from or goes to (a file, a pipe, a descriptor,
-// a terminal), limits and ignored signals; then follows the child until it has ended.
-// Kept apart from bench/child_process.h: a pipe, CPU time and ptrace are what a benchmark needs.
+// Starts a command as a child process, the one way every test and benchmark does: the command,
+// changes to the environment, where each standard stream comes from or goes to (a file, a pipe,
+// a descriptor, a terminal), limits and ignored signals; then follows the child until it has
+// ended. The benchmarks (bench/child_process.h) add only their counting of system calls.
 #pragma once
 
 #include <sys/resource.h>
@@ -80,6 +80,9 @@ struct Launch {
   // A pseudo-terminal's slave side, or -1: the child's controlling terminal, in a session of its
   // own, as a person's shell starts a program.
   int terminal = -1;
+  // Traced from the start (PTRACE_TRACEME): the child stops at its exec, and whoever traces it
+  // resumes it; it has to be detached before finish() can see its end.
+  bool traced = false;
 };
 
 // What a child did.
@@ -90,7 +93,11 @@ struct Outcome {
   std::string output;        // what came through the pipe of standard output
   std::string error_output;  // what came through the pipe of standard error
   long peak_memory_kib = 0;  // peak resident memory of the child
+  double cpu_seconds = 0;    // user and system time of the child; its sleeps do not count
 };
+
+// The time left until `deadline`, never below zero.
+std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline);
 
 // Checks `condition` every few milliseconds until it holds; false when `deadline` passes first.
 template <class Condition>
@@ -117,7 +124,8 @@ class Child {
   [[nodiscard]] pid_t pid() const { return pid_; }
   void send_signal(int signal);
 
-  // Writes `bytes` to the pipe of standard input and closes it: the input ends there.
+  // Writes `bytes` to the pipe of standard input and closes it: the input ends there. A child
+  // that takes no more of it within the deadline is killed, and the test fails.
   void write_input_and_end(std::string_view bytes);
 
   // The test's end of the pipe of standard output, or -1.
@@ -137,7 +145,8 @@ class Child {
   bool has_ended();
 
   // Closes the pipe of standard input, reads the pipes of output and error to their ends and
-  // waits for the child to end.
+  // waits for the child to end. A child still running at the deadline is killed, and the test
+  // fails with the end of what it wrote.
   Outcome finish();
 
   // Ends the child with SIGKILL unless it has ended, and waits for it.
@@ -146,9 +155,10 @@ class Child {
   [[nodiscard]] const Outcome& outcome() const { return outcome_; }
 
  private:
-  // Reads what the pipes of output and error give within `timeout_ms` (-1: no bound); false
-  // when both are closed.
-  bool read_pipes(int timeout_ms);
+  // Reads what the pipes of output and error give within `timeout`; false when both are closed.
+  bool read_pipes(std::chrono::milliseconds timeout);
+  // Kills the child, which has not ended in time, and fails the test.
+  [[noreturn]] void fail_at_deadline(const std::string& what);
   void reap(int options);
 
   pid_t pid_ = -1;

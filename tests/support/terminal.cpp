@@ -25,9 +25,11 @@ PseudoTerminal open_pseudo_terminal(const termios& settings) {
   if (openpty(&terminal.master, &terminal.slave, nullptr, &initial, &size) != 0) {
     fail("openpty");
   }
-  // The child keeps only the copies that are its standard streams.
+  // The child keeps only the copies that are its standard streams. The keyboard's side does
+  // not block: a program that takes no more keys fails the test rather than hanging it.
   if (fcntl(terminal.master, F_SETFD, FD_CLOEXEC) != 0 ||
-      fcntl(terminal.slave, F_SETFD, FD_CLOEXEC) != 0) {
+      fcntl(terminal.slave, F_SETFD, FD_CLOEXEC) != 0 ||
+      fcntl(terminal.master, F_SETFL, O_NONBLOCK) != 0) {
     fail("fcntl");
   }
   return terminal;
@@ -36,11 +38,6 @@ PseudoTerminal open_pseudo_terminal(const termios& settings) {
 Launch on_terminal(Launch launch, int slave) {
   launch.terminal = slave;
   return launch;
-}
-
-std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
-  return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(left), 0ms);
 }
 
 }  // namespace
@@ -66,9 +63,17 @@ void Terminal::hang_up() {
 }
 
 void Terminal::type(std::string_view keys) {
+  const auto deadline = std::chrono::steady_clock::now() + arrival_deadline;
   while (!keys.empty()) {
     const ssize_t written = write(terminal_.master, keys.data(), keys.size());
-    if (written < 0 && errno != EINTR) {
+    if (written < 0 && errno == EAGAIN) {
+      // The terminal's input is full: what the program writes meanwhile is read, so that it can
+      // go on and take more.
+      if (left_until(deadline) == 0ms) {
+        fail_at_exit_deadline("the program took no more keys");
+      }
+      read_arrivals(10ms);
+    } else if (written < 0 && errno != EINTR) {
       fail("typing on the terminal");
     }
     keys.remove_prefix(written > 0 ? static_cast<std::size_t>(written) : 0);
@@ -123,12 +128,23 @@ void Terminal::resize(unsigned short rows, unsigned short columns) {
 Outcome Terminal::wait_for_exit() {
   const auto deadline = std::chrono::steady_clock::now() + exit_deadline;
   while (!program_ended() && left_until(deadline) > 0ms) {
-    read_arrivals(50ms);
+    read_arrivals(std::min(left_until(deadline), 50ms));
   }
-  // What the program wrote just before it ended may still be on its way.
-  while (read_arrivals(0ms)) {
+  if (!program_ended()) {
+    fail_at_exit_deadline("the program did not end");
+  }
+  // What the program wrote just before it ended may still be on its way; a process it left
+  // behind on the terminal, writing on, is bounded by the deadline too.
+  while (read_arrivals(0ms) && left_until(deadline) > 0ms) {
   }
   return child_.outcome();
+}
+
+void Terminal::fail_at_exit_deadline(const std::string& what) {
+  child_.stop();
+  fail_at_deadline(
+      what + " within " + std::to_string(exit_deadline.count() / 1000) + " s and was killed",
+      arrived_);
 }
 
 bool Terminal::read_arrivals(std::chrono::milliseconds period) {

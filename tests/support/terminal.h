@@ -31,7 +31,8 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Sends bytes as if typed on the keyboard.
+  // Sends bytes as if typed on the keyboard. A program that takes no more keys within the
+  // deadline is killed, and the test fails.
   void type(std::string_view keys);
 
   // Reads until `text` has arrived after everything matched so far, and moves past it; false
@@ -69,7 +70,8 @@ class Terminal {
   // Closes the terminal's other side, as a terminal window that is closed does.
   void hang_up();
 
-  // Waits for the program to end, reading what it still writes.
+  // Waits for the program to end, reading what it still writes. A program still running at the
+  // deadline is killed, and the test fails with the end of what arrived.
   Outcome wait_for_exit();
 
   bool program_ended() const { return child_.outcome().ended; }
@@ -93,6 +95,7 @@ class Terminal {
 
   // Reads what arrives within `period`; false when the program has ended and nothing is left.
   bool read_arrivals(std::chrono::milliseconds period);
+  [[noreturn]] void fail_at_exit_deadline(const std::string& what);
 
   // The slave side is held open here too, so the settings can still be read after the program
   // has ended.

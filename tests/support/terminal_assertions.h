@@ -1,5 +1,6 @@
-// What a test waits for on a terminal, as an assertion that says what arrived instead, and the
-// screens of the program it waits for.
+// The terminal tests' shared words: what a test waits for on a terminal, as an assertion that
+// says what arrived instead; the screens of the program it waits for; the environment, the keys
+// and the walks to the first reading.
 #pragma once
 
 #include <termios.h>
@@ -8,9 +9,21 @@
 
 #include <string>
 
+#include "locales.h"
 #include "terminal.h"
 
 namespace testing_support {
+
+// The environment of most terminal tests: a UTF-8 screen, and a terminal kind whose cursor can
+// move, so that the readings take their lines from the line editor.
+inline const std::string utf8_locale = std::string("LC_ALL=") + c_utf8.name;
+inline const std::string xterm = "TERM=xterm";
+
+// Keys as the keyboard sends them.
+inline const std::string end_of_input_key = "\x04";  // Ctrl+D
+inline const std::string interrupt_key = "\x03";     // Ctrl+C
+inline const std::string quit_key = "\x1c";          // Ctrl+Backslash
+inline const std::string stop_key = "\x1a";          // Ctrl+Z
 
 // The start-up screen and the menu as a UTF-8 terminal shows them, with its CR LF line ends.
 inline const std::string banner =
@@ -24,6 +37,10 @@ inline const std::string menu =
     " 0.Закрыть программу\r\n"
     " 1.Только ответ\r\n"
     " 2.Ответ с решением\r\n";
+inline const std::string menu_end = " 2.Ответ с решением\r\n";
+
+// The answer to 1 -3 2 in the answer-only mode.
+inline const std::string answer_of_1_m3_2 = "Ответ: 1x= 2\r\n       2x= 1\r\n";
 
 // Waits until `text` arrives after everything matched so far.
 inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string& text) {
@@ -32,7 +49,7 @@ inline ::testing::AssertionResult arrives(Terminal& terminal, const std::string&
   }
   return ::testing::AssertionFailure()
          << "waited for " << ::testing::PrintToString(text) << "; what arrived after the last "
-         << "text waited for: " << ::testing::PrintToString(terminal.unmatched())
+         << "text waited for: \"" << last_part(terminal.unmatched()) << '"'
          << (terminal.program_ended() ? "; the program has ended" : "");
 }
 
@@ -51,20 +68,52 @@ inline bool pause_waits(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO | IEXTEN)) == 0;
 }
 
-// Waits until the pause is on the screen and the program has switched the terminal to wait for
-// a key: a key sent earlier would meet the terminal in its usual modes and be echoed.
-inline ::testing::AssertionResult pause_is_waiting(Terminal& terminal,
-                                                   const std::string& prompt = pause_prompt) {
-  const auto shown = arrives(terminal, prompt);
+// Waits until `text` arrives and then until the terminal's settings meet `ready`: a key typed
+// before the program has set the terminal up for it would meet the terminal in its usual modes
+// and be echoed.
+template <class Ready>
+::testing::AssertionResult reaches(Terminal& terminal, const std::string& text, Ready ready) {
+  const auto shown = arrives(terminal, text);
   if (!shown) {
     return shown;
   }
-  if (!terminal.wait_for_settings(pause_waits)) {
+  if (!terminal.wait_for_settings(ready)) {
     return ::testing::AssertionFailure()
-           << "the pause prompt arrived, but the terminal never left canonical mode with echo: "
-           << describe(terminal.settings());
+           << ::testing::PrintToString(text) << " arrived, but the terminal never took the "
+           << "settings waited for: " << describe(terminal.settings());
   }
   return ::testing::AssertionSuccess();
+}
+
+// Whether the terminal takes keys one at a time, without echo: the pause, or the line editor.
+inline bool takes_single_keys(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO)) == 0;
+}
+
+// Any settings: the terminal's own line takes what is typed ahead as it is.
+inline bool any_settings(const termios& /*settings*/) { return true; }
+
+// Waits until the pause is on the screen and the program has switched the terminal to wait for
+// a key.
+inline ::testing::AssertionResult pause_is_waiting(Terminal& terminal,
+                                                   const std::string& prompt = pause_prompt) {
+  return reaches(terminal, prompt, pause_waits);
+}
+
+// Past the banner's pause and the menu, at the first "a= " of the answer-only mode; at the
+// menu and at "a= " the terminal's settings are waited for until they meet `ready`.
+template <class Ready>
+::testing::AssertionResult at_first_coefficient(Terminal& terminal, Ready ready) {
+  auto reached = pause_is_waiting(terminal);
+  if (reached) {
+    terminal.type("x");
+    reached = reaches(terminal, menu_end, ready);
+  }
+  if (reached) {
+    terminal.type("1\r");
+    reached = reaches(terminal, "a= ", ready);
+  }
+  return reached;
 }
 
 }  // namespace testing_support

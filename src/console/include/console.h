@@ -47,6 +47,10 @@ void pause_step();
 // Clears the screen when a person reads it and can press a key; otherwise it leaves a form feed.
 void clear_step();
 
+// Ends the line of a complaint (a mode that does not exist, a = 0) as every complaint ends: two
+// empty lines, then the pause, so that it is read, and the clearing.
+void complaint_end();
+
 void wait(std::chrono::milliseconds duration);
 
 // The program's messages, its answers on the command line (the usage, the version) and its

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "cp1251_table.h"
+
 namespace console {
 
 namespace detail {
@@ -26,32 +28,10 @@ struct Cp1251Text {
   std::size_t size = 0;
 };
 
-// The Windows-1251 byte of one Unicode code point the texts may hold, or -1 for any other. Only
-// ASCII, the Russian alphabet (Ё and ё included) and the guillemets are needed.
-constexpr int cp1251_byte_or_none(char32_t code_point) {
-  if (code_point < 0x80) {
-    return static_cast<int>(code_point);
-  }
-  if (code_point >= 0x410 && code_point <= 0x44F) {
-    return static_cast<int>(code_point - 0x410 + 0xC0);
-  }
-  if (code_point == 0x401) {
-    return 0xA8;
-  }
-  if (code_point == 0x451) {
-    return 0xB8;
-  }
-  // The guillemets that quote what the user typed.
-  if (code_point == 0xAB || code_point == 0xBB) {
-    return static_cast<int>(code_point);
-  }
-  return -1;
-}
-
 // Maps one Unicode code point to its Windows-1251 byte; a character the texts may not hold is not
 // a constant expression and fails the build.
 consteval unsigned char cp1251_byte(char32_t code_point) {
-  const int byte = cp1251_byte_or_none(code_point);
+  const int byte = codeset::cp1251_byte_or_none(code_point);
   if (byte < 0) {
     throw "character outside ASCII and the Russian alphabet";
   }

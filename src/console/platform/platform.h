@@ -31,8 +31,9 @@ long read_some(char* buffer, std::size_t size);
 bool write_all(const char* bytes, std::size_t size);
 
 // How a screen shows the program's Windows-1251 texts, chosen once the locale is set. The console
-// keeps it from then on; only the platform looks inside. One made by default shows the bytes as
-// they are, as a pipe gets them, and takes a key of several bytes to be UTF-8.
+// keeps it from then on and asks the platform about it; only the platform looks inside. One made by
+// default shows the bytes as they are, as a pipe gets them, and takes a key of several bytes to be
+// UTF-8.
 struct Screen {
   void* conversion = nullptr;
   // UTF-8, the common case, by a table of the program's own rather than by `conversion`.
@@ -42,6 +43,10 @@ struct Screen {
 
 // Chooses how the screen shows text under the locale now set.
 Screen open_screen();
+
+// Whether a key of several bytes typed at the keyboard of `screen` is one UTF-8 character, whose
+// bytes are taken together, rather than a byte a key (as under a single-byte codeset).
+bool keys_are_utf8(const Screen& screen);
 
 // Writes Windows-1251 text to the screen as `screen` shows it; a character the screen cannot
 // show becomes a "?", and the rest of the text still goes out. False, with errno set, on failure.

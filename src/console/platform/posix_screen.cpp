@@ -14,7 +14,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "cp1251.h"
+#include "cp1251_table.h"
 #include "escapes.h"
 #include "platform.h"
 #include "posix_io.h"
@@ -56,7 +56,7 @@ constexpr std::array<Utf8Form, 128> utf8_forms = [] {
   std::array<Utf8Form, 128> forms;
   forms.fill({{'?', '\0'}, 1});
   for (char32_t code_point = 0x80; code_point < 0x800; ++code_point) {
-    const int byte = detail::cp1251_byte_or_none(code_point);
+    const int byte = codeset::cp1251_byte_or_none(code_point);
     if (byte >= 0x80) {
       forms[static_cast<std::size_t>(byte - 0x80)] = {
           {static_cast<char>(0xC0 | code_point >> 6),
@@ -225,6 +225,8 @@ Screen open_screen() {
   screen.keys_in_utf8 = converts_to_utf8(screen);
   return screen;
 }
+
+bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
 
 bool write_to_screen(const Screen& screen, std::string_view cp1251) {
   return write_shown(STDOUT_FILENO, screen, cp1251);

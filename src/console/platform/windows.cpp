@@ -156,6 +156,9 @@ long read_edited_line(const Screen& screen, std::string_view prompt, char* buffe
 // The console takes UTF-16, which has every letter, whatever its code page and the locale.
 Screen open_screen() { return {}; }
 
+// As a Screen made by default has it (platform.h): a key of several bytes is UTF-8.
+bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
+
 bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
   return write_to_console(STD_OUTPUT_HANDLE, cp1251);
 }
