@@ -42,6 +42,7 @@ struct InputBuffer {
   // What the readings have still to take: in `bytes`, or in the editor's line.
   const char* next = bytes;
   const char* end = bytes;
+  // Whether they are the editor's line.
   bool edited = false;
   bool ended = false;
 };
@@ -276,8 +277,8 @@ std::string_view pause_prompt() { return "Для продолжения нажм
 // and they wait in the input buffer rather than at the terminal. The next key after the line
 // being read (up to its first '\n') is then the pause's: its bytes are taken out of the buffer,
 // and what follows them stays for the readings. False when the buffer holds nothing beyond that
-// line, and the key is still to come from the keyboard.
-// The line editor reads a line and no more, so the keys typed after it stay at the terminal.
+// line, and the key is still to come from the keyboard. The line editor reads a line and no
+// more, so after an edited line the key is still at the terminal too.
 bool take_key_typed_ahead() {
   InputBuffer& input = streams.input;
   if (input.edited) {
