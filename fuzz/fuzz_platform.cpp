@@ -116,7 +116,7 @@ bool line_editor_serves() {
   return false;
 }
 
-long read_edited_line(const Screen&, std::string_view, char*, std::size_t) {
+long read_edited_line(const Screen&, std::string_view, const char*&) {
   fuzz::check(false, "a pipe is not read through a line editor");
   return -1;
 }

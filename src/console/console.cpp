@@ -34,17 +34,22 @@ struct OutputBuffer {
   bool starts_line = true;
 };
 
-// Standard input, read a buffer at a time. Once the input has ended it stays ended, even on a
-// terminal where more could be typed after Ctrl+D.
+// Standard input, read a buffer at a time, or a line at a time from the line editor, which keeps
+// the line itself. Once the input has ended it stays ended, even on a terminal where more could
+// be typed after Ctrl+D.
 struct InputBuffer {
   char bytes[buffer_size];
+  // What the readings have still to take: in `bytes`, or in the editor's line.
   const char* next = bytes;
   const char* end = bytes;
+  // Whether they are the editor's line.
+  bool edited = false;
   bool ended = false;
 };
 
 // Whether standard input and standard output are terminals, and whether the readings take
-// their lines from a line editor there, asked of the system once.
+// their lines from a line editor there, asked of the system once. The editor serves from then
+// on, unless the system finds at the first edited reading that it cannot set it up.
 struct Terminals {
   bool asked = false;
   bool input = false;
@@ -168,6 +173,13 @@ std::string_view take_unfinished_line() {
   return waiting.substr(start);
 }
 
+// Puts back the unfinished line that take_unfinished_line returned, to be written as any text is.
+void keep_unfinished_line(std::string_view line) {
+  OutputBuffer& output = streams.output;
+  std::memmove(output.bytes, line.data(), line.size());
+  output.size = line.size();
+}
+
 // What does not fit in the buffer as it is: it is filled, written, and filled again.
 [[gnu::noinline]] void append_in_pieces(std::string_view bytes) {
   OutputBuffer& output = streams.output;
@@ -223,22 +235,31 @@ struct StandardInput {
       input_failed();
     }
     input.ended = count == 0;
-    input.next = input.bytes;
-    input.end = input.bytes + count;
+    input.end = input.next + count;
     return !input.ended;
   }
 
   // Input is tied to output: what was written is shown before the program waits for typing.
   long read_typed() {
     flush();
+    input.next = input.bytes;
+    input.edited = false;
     return platform::read_some(input.bytes, sizeof input.bytes);
   }
 
   // The line editor draws the line's part written before the reading as its prompt, again at
-  // every change of the line, so that the two stay together on the screen.
+  // every change of the line, so that the two stay together on the screen. Where it cannot be
+  // set up, the readings take the terminal's own line from then on, after the prompt.
   long read_edited_line() {
     const std::string_view prompt = take_unfinished_line();
-    return platform::read_edited_line(streams.screen, prompt, input.bytes, sizeof input.bytes);
+    input.edited = true;
+    const long count = platform::read_edited_line(streams.screen, prompt, input.next);
+    if (count != platform::no_line_editor) {
+      return count;
+    }
+    streams.terminals.editor = false;
+    keep_unfinished_line(prompt);
+    return read_typed();
   }
 };
 
@@ -284,9 +305,13 @@ std::string_view pause_prompt() { return "Для продолжения нажм
 // and they wait in the input buffer rather than at the terminal. The next key after the line
 // being read (up to its first '\n') is then the pause's: its bytes are taken out of the buffer,
 // and what follows them stays for the readings. False when the buffer holds nothing beyond that
-// line, and the key is still to come from the keyboard.
+// line, and the key is still to come from the keyboard. The line editor reads a line and no
+// more, so after an edited line the key is still at the terminal too.
 bool take_key_typed_ahead() {
   InputBuffer& input = streams.input;
+  if (input.edited) {
+    return false;
+  }
   const char* const line_end = std::find(input.next, input.end, '\n');
   if (line_end == input.end || line_end + 1 == input.end) {
     return false;

@@ -85,14 +85,17 @@ std::string_view help_switch();
 // edits a line itself, with its own history, so there it has none of the program's.
 bool line_editor_serves();
 
+// What read_edited_line returns when the system cannot set up its line editor on this terminal:
+// the readings take the terminal's own line from then on, and the prompt is still to be written.
+inline constexpr long no_line_editor = -3;
+
 // Reads one line edited at the keyboard, showing first the Windows-1251 `prompt` (the part of
 // the line written before the reading, which the editor draws again with the line) as `screen`
-// shows it. Returns the count of bytes put in `buffer`, the line's '\n' included; a line longer
-// than `size` comes in pieces, one a call, the later ones after `prompt` too. 0 when the input
-// has ended (Ctrl+D on an empty line); read_io_error or -1, with errno set, as read_some, when it
-// cannot be read.
-long read_edited_line(const Screen& screen, std::string_view prompt, char* buffer,
-                      std::size_t size);
+// shows it, and points `line` at it, whole, its '\n' included; it stays good until the next call.
+// Returns the count of its bytes; 0 when the input has ended (Ctrl+D on an empty line);
+// no_line_editor as above; read_io_error or -1, with errno set, as read_some, when it cannot be
+// read.
+long read_edited_line(const Screen& screen, std::string_view prompt, const char*& line);
 
 // The pause at the keyboard: shows the Windows-1251 `prompt` on `screen` once typing no longer
 // echoes, takes the bytes of one key press, gives the terminal its settings back and ends the

@@ -1,14 +1,20 @@
 // The line editor of the readings on a POSIX terminal: libedit in its emacs mode, with the lines
 // typed earlier in this run to go back to. It is set up at the first edited reading and ended
-// with the process, which gives the terminal its settings back. Nothing is read from or written
-// to a file: no ~/.editrc, no history file; the program keeps nothing past the process.
+// with the process. Nothing is read from or written to a file: no ~/.editrc, no history file;
+// the program keeps nothing past the process.
+//
+// The keys reach libedit through the program's own reader, which takes every escape sequence a
+// key sends whole, by the terminal's grammar, and hands libedit only those bound here: any other
+// (Insert, F9, a mouse report, the markers of a paste) is dropped whole, so no part of it lands in
+// the line.
 //
 // While it waits for a line the program's own guard (posix_terminal_guard.h) keeps the terminal
 // safe from signals, rather than libedit's, which passes each signal on to the whole process
-// group and so ends or stops the shell that started the program too. A signal that ends the
-// program first gives the terminal back, Ctrl+Z gives the shell its settings while the program is
-// stopped, and after fg or a resize the reading itself draws the prompt and the half-typed line
-// again, outside any handler.
+// group and so ends or stops the shell that started the program too. The terminal is in the
+// editor's own mode while a line is edited, and gets back exactly the settings it had before
+// the line once it ends; a signal that ends the program gives them back first, Ctrl+Z gives the
+// shell them while the program is stopped, and after fg, a resize or a continue the reading itself
+// draws the prompt and the half-typed line again, outside any handler.
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
@@ -26,8 +32,10 @@
 #include <string>
 #include <string_view>
 
+#include "key_press.h"
 #include "platform.h"
 #include "posix_screen.h"
+#include "posix_terminal.h"
 #include "posix_terminal_guard.h"
 
 namespace console::platform {
@@ -37,29 +45,77 @@ namespace {
 // Enough lines to go back to; the history's memory stays bounded however long the program runs.
 constexpr int history_size = 100;
 
-// The keys that libedit's emacs mode and the terminal's entry do not already bind as a shell's
-// line editor does: Ctrl+D as below, Ctrl+W and Ctrl+U erase back to the start of the word and
-// of the line, and Home and End also in the form PuTTY, screen and the Linux console send them.
-constexpr const char* key_bindings[][2] = {
-    {"^D", "delete-or-end-input"}, {"^W", "ed-delete-prev-word"}, {"^U", "vi-kill-line-prev"},
-    {"^[[1~", "ed-move-to-beg"},   {"^[[4~", "ed-move-to-end"},
+struct Binding {
+  const char* keys;
+  const char* function;
 };
 
+// The control keys that libedit's emacs mode does not bind as a shell's line editor does: Ctrl+D
+// as below, Ctrl+W and Ctrl+U erase back to the start of the word and of the line.
+constexpr Binding control_keys[] = {
+    {"^D", "delete-or-end-input"},
+    {"^W", "ed-delete-prev-word"},
+    {"^U", "vi-kill-line-prev"},
+};
+
+// Every escape sequence that does something, in the forms xterm, its followers (VTE, tmux,
+// screen, PuTTY), rxvt and the Linux console send: the arrows in both cursor modes, Home, End
+// and Delete, and the word moves of Ctrl and Alt with Left and Right. These alone reach libedit.
+constexpr Binding sequences[] = {
+    {"\x1b[A", "ed-prev-history"},      {"\x1bOA", "ed-prev-history"},
+    {"\x1b[B", "ed-next-history"},      {"\x1bOB", "ed-next-history"},
+    {"\x1b[C", "ed-next-char"},         {"\x1bOC", "ed-next-char"},
+    {"\x1b[D", "ed-prev-char"},         {"\x1bOD", "ed-prev-char"},
+    {"\x1b[H", "ed-move-to-beg"},       {"\x1bOH", "ed-move-to-beg"},
+    {"\x1b[1~", "ed-move-to-beg"},      {"\x1b[7~", "ed-move-to-beg"},
+    {"\x1b[F", "ed-move-to-end"},       {"\x1bOF", "ed-move-to-end"},
+    {"\x1b[4~", "ed-move-to-end"},      {"\x1b[8~", "ed-move-to-end"},
+    {"\x1b[3~", "ed-delete-next-char"}, {"\x1b[1;5D", "ed-prev-word"},
+    {"\x1b[1;3D", "ed-prev-word"},      {"\x1b\x1b[D", "ed-prev-word"},
+    {"\x1b\x1bOD", "ed-prev-word"},     {"\x1b[1;5C", "em-next-word"},
+    {"\x1b[1;3C", "em-next-word"},      {"\x1b\x1b[C", "em-next-word"},
+    {"\x1b\x1bOC", "em-next-word"},
+};
+
+// Longer than any sequence bound; the bytes of a longer one are dropped without being kept.
+constexpr std::size_t longest_sequence = 16;
+
+// The bytes of an escape sequence as they are read, and then handed to libedit a byte a call.
+struct Sequence {
+  char bytes[longest_sequence];
+  std::size_t size = 0;
+  std::size_t handed = 0;
+  bool too_long = false;
+};
+
+// Everything the editor keeps, from its set-up to the end of the process.
 struct Editor {
   EditLine* line = nullptr;
   History* history = nullptr;
+  // The prompt in the screen's codeset, which libedit asks for at every drawing of the line, and
+  // the columns it takes on the screen.
+  char prompt[4096];
+  int prompt_columns = 0;
+  // The signal mask of the wait for a key, which lets through the signals after which the line
+  // is drawn again (Ctrl+Z, a continue, a resize). Outside that wait, while libedit draws, they
+  // are blocked, so that they break only the wait and the drawing is done here, never in a
+  // handler.
+  sigset_t mask_while_waiting;
+  // Whether the terminal is in the editor's own mode yet, this line.
+  bool own_mode_entered = false;
+  // Whether the keys have ended (a terminal that hung up), as against failed.
+  bool keys_ended = false;
+  // The decoding of the keys' bytes into characters of the locale's codeset, across bytes.
+  std::mbstate_t decoding;
+  // The bound sequence being handed to libedit.
+  Sequence sequence;
+  // A byte that ended a sequence out of its grammar, to be read again as a key of its own.
+  int byte_put_back = -1;
 };
 
 Editor editor;
 
-// What is left of a line longer than the reading's buffer, still in libedit's buffer, which
-// stays as it is until the next line is read.
-std::string_view rest_of_line;
-
-// The prompt in the screen's codeset, which libedit asks for at every drawing of the line.
-char prompt[4096];
-
-char* current_prompt(EditLine* /*line*/) { return prompt; }
+char* current_prompt(EditLine* /*line*/) { return editor.prompt; }
 
 // Ctrl+D: on an empty line it ends the input, as the terminal's own line does, and shows nothing
 // (libedit's own shows "^D"); elsewhere it deletes the character under the cursor.
@@ -76,20 +132,6 @@ unsigned char delete_or_end_input(EditLine* line, int /*key*/) {
   return CC_REFRESH;
 }
 
-// The signal mask of the wait for a key, which lets through the signals after which the line
-// is drawn again (Ctrl+Z, a continue, a resize). Outside that wait, while libedit draws, they are
-// blocked, so that they break only the wait and the drawing is done here, never in a handler.
-sigset_t mask_while_waiting;
-
-// Whether the terminal's settings in libedit's mode are known to the guard yet, this reading.
-bool editing_settings_known = false;
-
-// Whether the keys have ended (a terminal that hung up), as against failed.
-bool keys_ended = false;
-
-// The decoding of the keys' bytes into characters of the locale's codeset, across bytes.
-std::mbstate_t decoding;
-
 sigset_t signals_that_draw_again() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -99,42 +141,76 @@ sigset_t signals_that_draw_again() {
   return signals;
 }
 
-// After a continue or a resize: the size as the terminal has it now (it may have changed while
-// the program was stopped), and the prompt and the line drawn again. After fg the cursor is at
-// the start of a line of its own; after a resize it is still on the line drawn, which is drawn
-// again over itself from its start.
+// The columns a character takes as libedit shows it: a control character as ^X.
+int columns_of(wchar_t character) {
+  const int columns = wcwidth(character);
+  return columns < 0 ? 2 : columns;
+}
+
+// The row of the cursor, counted from the prompt's, with the line drawn `width` columns wide.
+int cursor_row(EditLine* line, int width) {
+  const LineInfoW* typed = el_wline(line);
+  int column = editor.prompt_columns;
+  for (const wchar_t* character = typed->buffer; character < typed->cursor; ++character) {
+    column += columns_of(*character);
+  }
+  return width > 0 ? column / width : 0;
+}
+
+int screen_width(EditLine* line) {
+  int width = 0;
+  return el_get(line, EL_GETTC, "co", &width) == 0 ? width : 0;
+}
+
+// After fg the shell has left the cursor at the start of a line of its own, and the prompt and
+// the line are drawn there. After a resize or a continue without a stop they are drawn again in
+// place: from the prompt's row, as it was at the width the line was drawn at, the screen is
+// cleared first. The size is taken as the terminal has it now (it may have changed while the
+// program was stopped).
 void draw_again_if_asked(EditLine* line) {
+  const bool returned_from_stop = take_return_from_stop();
   const bool continued = take_continue();
   const bool resized = take_resize();
-  if (!continued && !resized) {
+  if (!returned_from_stop && !continued && !resized) {
     return;
   }
-  el_resize(line);
-  if (resized) {
-    std::fputs("\r", stdout);
+  if (!returned_from_stop) {
+    const std::string clearing = rows_up_cleared(cursor_row(line, screen_width(line)));
+    std::fwrite(clearing.data(), 1, clearing.size(), stdout);
   }
+  el_resize(line);
   el_set(line, EL_REFRESH);
 }
 
-// libedit has the terminal in its mode by the time it waits for the first key; the guard puts
-// the terminal back in that mode after a continue.
-void tell_the_guard_the_editing_settings() {
-  termios editing;
-  if (!editing_settings_known && tcgetattr(STDIN_FILENO, &editing) == 0) {
-    change_own_settings(editing);
+// libedit has the terminal in its mode by the time it waits for the first key of a line; that
+// mode is libedit's idea of a line editor's (one with Ctrl+C a signal whatever the user chose),
+// so the editor's own replaces it. libedit binds the terminal's erase, kill and other characters
+// anew when they differ from those it knew, and so may have taken a control key of the editor's.
+void enter_own_mode_once() {
+  if (editor.own_mode_entered) {
+    return;
   }
-  editing_settings_known = true;
+  editor.own_mode_entered = true;
+  enter_own_settings();
+  for (const Binding& binding : control_keys) {
+    el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
+  }
 }
 
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
 // It waits for the byte itself, so a terminal another program left non-blocking waits as well.
 // Returns 1, 0 at the end of the keys, -1 on an error.
 int read_key_byte(EditLine* line, char& byte) {
-  tell_the_guard_the_editing_settings();
+  if (editor.byte_put_back >= 0) {
+    byte = static_cast<char>(editor.byte_put_back);
+    editor.byte_put_back = -1;
+    return 1;
+  }
+  enter_own_mode_once();
   for (;;) {
     draw_again_if_asked(line);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&watched, 1, nullptr, &mask_while_waiting) < 0) {
+    if (ppoll(&watched, 1, nullptr, &editor.mask_while_waiting) < 0) {
       if (errno == EINTR) {
         continue;
       }
@@ -150,32 +226,136 @@ int read_key_byte(EditLine* line, char& byte) {
   }
 }
 
+void add_to_sequence(Sequence& sequence, char byte) {
+  if (sequence.size == longest_sequence) {
+    sequence.too_long = true;
+    return;
+  }
+  sequence.bytes[sequence.size++] = byte;
+}
+
+// Reads the rest of the sequence that `sequence` begins, by the terminal's grammar: after ESC [
+// parameter bytes (0x30 to 0x3F), intermediate bytes (0x20 to 0x2F) and one final byte (0x40
+// to 0x7E); after ESC O one byte; after ESC any other one character (a key with Alt), and after
+// ESC ESC one more sequence (a key with Alt in the form that puts ESC before it). The Linux
+// console sends its F1 to F5 as ESC [ [ and a letter. A byte out of the grammar (Enter typed
+// after a lone Esc and [) ends the sequence and is read again as a key of its own. Returns 1, or
+// what read_key_byte returned when no byte came.
+int read_rest_of_sequence(EditLine* line, Sequence& sequence) {
+  char byte = 0;
+  int got = read_key_byte(line, byte);
+  if (got == 1 && byte == '\x1b') {
+    add_to_sequence(sequence, byte);
+    got = read_key_byte(line, byte);
+  }
+  if (got != 1) {
+    return got;
+  }
+  add_to_sequence(sequence, byte);
+  if (byte == 'O' || byte == '[') {
+    bool control = byte == '[';
+    got = read_key_byte(line, byte);
+    if (got == 1 && control && byte == '[') {
+      add_to_sequence(sequence, byte);
+      got = read_key_byte(line, byte);
+      control = false;
+    }
+    while (got == 1 && control && byte >= 0x20 && byte <= 0x3F) {
+      add_to_sequence(sequence, byte);
+      got = read_key_byte(line, byte);
+    }
+    if (got != 1) {
+      return got;
+    }
+    const bool ends = control ? byte >= 0x40 && byte <= 0x7E : byte > 0x20 && byte < 0x7F;
+    if (ends) {
+      add_to_sequence(sequence, byte);
+    } else {
+      editor.byte_put_back = static_cast<unsigned char>(byte);
+    }
+    return 1;
+  }
+  // The whole character, on a keyboard that sends several bytes for one.
+  KeyPress key;
+  add_key_byte(key, static_cast<unsigned char>(byte));
+  while (!key_is_whole(key, MB_CUR_MAX > 1)) {
+    got = read_key_byte(line, byte);
+    if (got != 1) {
+      return got;
+    }
+    add_to_sequence(sequence, byte);
+    add_key_byte(key, static_cast<unsigned char>(byte));
+  }
+  return 1;
+}
+
+bool is_bound(const Sequence& sequence) {
+  const std::string_view read(sequence.bytes, sequence.size);
+  return !sequence.too_long &&
+         std::any_of(std::begin(sequences), std::end(sequences),
+                     [&](const Binding& bound) { return read == bound.keys; });
+}
+
+// Esc and one ASCII character, which libedit takes as that character with Meta, as Alt+B for a
+// word back; a lone Esc before the character does the same.
+bool is_meta_key(const Sequence& sequence) {
+  if (sequence.size != 2) {
+    return false;
+  }
+  const auto second = static_cast<unsigned char>(sequence.bytes[1]);
+  return second < 0x80 && second != 0x1B && second != '[' && second != 'O';
+}
+
 // The next character of the bytes, or -2 while it is incomplete. A byte that cannot go on the
 // character begun starts a new one; one that is no character of the codeset is dropped.
 std::size_t decode(char byte, wchar_t& character) {
   constexpr auto invalid = static_cast<std::size_t>(-1);
-  const bool begun = std::mbsinit(&decoding) == 0;
-  std::size_t decoded = std::mbrtowc(&character, &byte, 1, &decoding);
+  const bool begun = std::mbsinit(&editor.decoding) == 0;
+  std::size_t decoded = std::mbrtowc(&character, &byte, 1, &editor.decoding);
   if (decoded == invalid && begun) {
-    decoding = {};
-    decoded = std::mbrtowc(&character, &byte, 1, &decoding);
+    editor.decoding = {};
+    decoded = std::mbrtowc(&character, &byte, 1, &editor.decoding);
   }
   if (decoded == invalid) {
-    decoding = {};
+    editor.decoding = {};
   }
   return decoded;
 }
 
+// What a Ctrl+D typed while the terminal still took its own line leaves for a reading that
+// takes single keys: the terminal keeps it as this byte.
+constexpr char end_of_input_kept = '\0';
+
 // libedit's reading of a character: 1 with the character, 0 at the end of the keys, -1 on an
 // error.
 int read_character(EditLine* line, wchar_t* character) {
+  Sequence& sequence = editor.sequence;
   for (;;) {
+    if (sequence.handed < sequence.size) {
+      *character = static_cast<unsigned char>(sequence.bytes[sequence.handed++]);
+      return 1;
+    }
     char byte = 0;
-    const int got = read_key_byte(line, byte);
+    int got = read_key_byte(line, byte);
+    if (got == 1 && byte == '\x1b') {
+      sequence = {};
+      add_to_sequence(sequence, byte);
+      got = read_rest_of_sequence(line, sequence);
+      if (got == 1) {
+        if (!is_bound(sequence) && !is_meta_key(sequence)) {
+          sequence = {};
+        }
+        continue;
+      }
+    }
     if (got != 1) {
-      keys_ended = got == 0;
+      editor.keys_ended = got == 0;
       *character = L'\0';
       return got;
+    }
+    if (byte == end_of_input_kept) {
+      *character = L'\x04';
+      return 1;
     }
     const std::size_t decoded = decode(byte, *character);
     if (decoded != static_cast<std::size_t>(-1) && decoded != static_cast<std::size_t>(-2)) {
@@ -184,10 +364,10 @@ int read_character(EditLine* line, wchar_t* character) {
   }
 }
 
-// Between lines the terminal has its settings already: libedit gives them back as each line
-// ends, and the guard before a signal ends or stops the program. Ending it in edit mode would set
-// them once more, discarding the keys typed ahead for the shell, and would stop a program that is
-// in the background by then.
+// Between lines the terminal has its settings already: the editor gives them back as each line
+// ends, and the guard before a signal ends or stops the program. Ending libedit in edit mode
+// would set them once more, discarding the keys typed ahead for the shell, and would stop a
+// program that is in the background by then.
 void end_editor() {
   el_set(editor.line, EL_EDITMODE, 0);
   el_end(editor.line);
@@ -219,12 +399,18 @@ bool set_up_editor(const Screen& screen) {
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
+  // libedit's own mode keeps the user's choice of Ctrl+C as a signal or a key, as the editor's
+  // does, for the moment between them as a line begins.
+  el_set(editor.line, EL_SETTY, "-d", "isig", nullptr);
   // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
   // that it never frees.
   el_wset(editor.line, EL_ADDFN, L"delete-or-end-input", L"Delete a character or end the input",
           delete_or_end_input);
-  for (const auto& binding : key_bindings) {
-    el_set(editor.line, EL_BIND, binding[0], binding[1], nullptr);
+  for (const Binding& binding : control_keys) {
+    el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
+  }
+  for (const Binding& binding : sequences) {
+    el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
   editor.history = history_init();
   if (editor.history != nullptr) {
@@ -240,21 +426,32 @@ bool set_up_editor(const Screen& screen) {
 // the locale's codeset, in which libedit reads the prompt to measure it, cannot read it (UTF-8
 // under the C locale).
 bool prepare_prompt(const Screen& screen, std::string_view cp1251) {
+  char* const prompt = editor.prompt;
+  constexpr std::size_t capacity = sizeof editor.prompt;
   std::size_t size = 0;
   if (!screen_converts(screen)) {
-    if (cp1251.size() >= sizeof prompt) {
+    if (cp1251.size() >= capacity) {
       return false;
     }
     std::memcpy(prompt, cp1251.data(), cp1251.size());
     size = cp1251.size();
   } else {
-    size = convert_for_screen(screen, cp1251, prompt, sizeof prompt - 1);
+    size = convert_for_screen(screen, cp1251, prompt, capacity - 1);
     if (!cp1251.empty()) {
       return false;
     }
   }
   prompt[size] = '\0';
-  return std::mbstowcs(nullptr, prompt, 0) != static_cast<std::size_t>(-1);
+  wchar_t wide[capacity];
+  const std::size_t characters = std::mbstowcs(wide, prompt, capacity);
+  if (characters == static_cast<std::size_t>(-1)) {
+    return false;
+  }
+  editor.prompt_columns = 0;
+  for (std::size_t i = 0; i < characters; ++i) {
+    editor.prompt_columns += columns_of(wide[i]);
+  }
+  return true;
 }
 
 // A line with more than blanks on it goes into the history, without its line end.
@@ -273,81 +470,85 @@ void remember(std::string_view line) {
   history(editor.history, &event, H_ENTER, entry.c_str());
 }
 
+// The terminal's settings while a line is edited: a key at a time, unseen by the terminal's own
+// echo, and nothing else changed. Ctrl+C stays a signal or a key as the user chose, the erase and
+// kill characters stay the user's, and Ctrl+V and the like reach the editor.
+termios editing_settings(const termios& before) {
+  termios editing = before;
+  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  editing.c_cc[VMIN] = 1;
+  editing.c_cc[VTIME] = 0;
+  return editing;
+}
+
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
 const char* edited_line(int& count) {
-  keys_ended = false;
-  decoding = {};
+  editor.keys_ended = false;
+  editor.decoding = {};
+  editor.sequence = {};
+  editor.byte_put_back = -1;
   const char* line = el_gets(editor.line, &count);
-  if (line == nullptr && keys_ended) {
+  if (line == nullptr && editor.keys_ended) {
     count = 0;
   }
   return line;
 }
 
-// The edited line, with the terminal guarded while libedit has it in its mode.
-const char* guarded_line(int& count) {
+// The edited line, with the terminal guarded while it is in the editor's mode. Whatever libedit
+// sets as the line ends, the terminal gets back `before`, every field and control character of
+// it; without settings known there is nothing to guard.
+const char* guarded_line(const termios* before, int& count) {
   const sigset_t drawing_again = signals_that_draw_again();
-  sigprocmask(SIG_BLOCK, &drawing_again, &mask_while_waiting);
-  GuardedMode mode{};
-  const bool guarded = tcgetattr(STDIN_FILENO, &mode.before) == 0;
-  ActionsBeforeGuard found{};
-  if (guarded) {
-    // Until libedit waits for a key, Ctrl+Z and continues are held back; the settings to give
-    // back are those of now, as libedit's own are.
-    mode.own = mode.before;
+  sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
+  if (before != nullptr) {
+    // Until libedit waits for a key, Ctrl+Z and continues are held back.
+    GuardedMode mode{};
+    mode.before = *before;
+    mode.own = editing_settings(*before);
     mode.entered_elsewhere = true;
-    mode.notes_resizes = true;
-    editing_settings_known = false;
-    start_guard(mode, found);
+    editor.own_mode_entered = false;
+    start_guard(mode);
   }
   const char* line = edited_line(count);
   const int saved_errno = errno;
-  if (guarded) {
-    // libedit has given the terminal its settings back as the line ended.
-    end_guard(found, false);
+  if (before != nullptr) {
+    end_guard();
   }
-  sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
+  sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   errno = saved_errno;
   return line;
 }
 
-long take_rest_of_line(char* buffer, std::size_t size) {
-  const std::size_t count = std::min(size, rest_of_line.size());
-  std::memcpy(buffer, rest_of_line.data(), count);
-  rest_of_line.remove_prefix(count);
-  return static_cast<long>(count);
-}
-
 }  // namespace
 
-long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, char* buffer,
-                      std::size_t size) {
-  if (!rest_of_line.empty() || !set_up_editor(screen)) {
-    // No editing here: the prompt is written as any text is, and the rest of a long line, or
-    // the terminal's own line, is read after it.
-    if (!write_to_screen(screen, prompt_cp1251)) {
-      return -1;
+long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, const char*& line) {
+  // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
+  termios before;
+  const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
+  if (!set_up_editor(screen)) {
+    if (settings_known) {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &before);
     }
-    return rest_of_line.empty() ? read_some(buffer, size) : take_rest_of_line(buffer, size);
+    return no_line_editor;
   }
   if (!prepare_prompt(screen, prompt_cp1251)) {
     // libedit shows no prompt, and the line starts after what is written here.
-    prompt[0] = '\0';
+    editor.prompt[0] = '\0';
+    editor.prompt_columns = 0;
     if (!write_to_screen(screen, prompt_cp1251)) {
       return -1;
     }
   }
   int count = 0;
-  const char* line = guarded_line(count);
+  line = guarded_line(settings_known ? &before : nullptr, count);
   if (line == nullptr) {
     if (count == 0) {
       return 0;
     }
     return errno == EIO ? read_io_error : -1;
   }
-  rest_of_line = {line, static_cast<std::size_t>(count)};
-  remember(rest_of_line);
-  return take_rest_of_line(buffer, size);
+  remember({line, static_cast<std::size_t>(count)});
+  return count;
 }
 
 }  // namespace console::platform

@@ -51,15 +51,14 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   mode.own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
   mode.own.c_cc[VMIN] = 1;
   mode.own.c_cc[VTIME] = 0;
-  ActionsBeforeGuard found{};
-  start_guard(mode, found);
+  start_guard(mode);
   // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
   // appears stays off the screen.
   const bool shown = write_to_screen(screen, prompt);
   if (shown) {
     take_one_key(screen.keys_in_utf8);
   }
-  end_guard(found, true);
+  end_guard();
   return shown && write_all("\n", 1);
 }
 

@@ -1,5 +1,6 @@
 // What the terminal on standard output can do, as the terminfo entry that TERM names tells: how
-// it is erased, and whether its cursor can move, which the line editor needs. The entry is looked
+// it is erased, whether its cursor can move, which the line editor needs, and how the editor
+// clears the rows of a line it draws again. The entry is looked
 // up once, at the first question: TERM and the entry stay the same while the program runs.
 //
 // term.h defines a macro for each capability (lines, columns, clear_screen, ...), so it is
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "platform.h"
+#include "posix_terminal.h"
 
 namespace console::platform {
 
@@ -30,6 +32,11 @@ struct Capabilities {
   // has one, with the padding made out.
   std::string erase;
   bool cursor_moves = false;
+  // The bytes that move the cursor up a row, to the start of its row, and clear from there to
+  // the end of the screen; empty where the kind has none.
+  std::string up;
+  std::string start_of_row;
+  std::string clear_below;
 };
 
 Capabilities capabilities;
@@ -41,9 +48,20 @@ const char* string_capability(const char* name) {
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-int add_to_erase(int byte) {
-  capabilities.erase.push_back(static_cast<char>(byte));
+// What tputs writes goes to the end of this string.
+std::string* capability_copy = nullptr;
+
+int add_to_copy(int byte) {
+  capability_copy->push_back(static_cast<char>(byte));
   return byte;
+}
+
+// Copies the capability `name`, with its padding made out, to the end of `copy`.
+void copy_capability(const char* name, std::string& copy) {
+  if (const char* value = string_capability(name)) {
+    capability_copy = &copy;
+    tputs(value, 1, add_to_copy);
+  }
 }
 
 void look_up_capabilities() {
@@ -54,17 +72,18 @@ void look_up_capabilities() {
     capabilities.erase.append(ansi_erase);
     return;
   }
-  if (const char* clear = string_capability("clear")) {
-    tputs(clear, 1, add_to_erase);
-    if (const char* scrollback = string_capability("E3")) {
-      tputs(scrollback, 1, add_to_erase);
-    }
+  if (string_capability("clear") != nullptr) {
+    copy_capability("clear", capabilities.erase);
+    copy_capability("E3", capabilities.erase);
   } else {
     capabilities.erase.append(no_erase);
   }
   capabilities.cursor_moves =
       string_capability("cup") != nullptr ||
       (string_capability("cub1") != nullptr && string_capability("cuf1") != nullptr);
+  copy_capability("cuu1", capabilities.up);
+  copy_capability("cr", capabilities.start_of_row);
+  copy_capability("ed", capabilities.clear_below);
   // Everything needed is copied out; the line editor loads the entry for itself.
   del_curterm(cur_term);
 }
@@ -80,6 +99,15 @@ const Capabilities& terminal_capabilities() {
 }  // namespace
 
 bool line_editor_serves() { return terminal_capabilities().cursor_moves; }
+
+std::string rows_up_cleared(int rows) {
+  const Capabilities& known = terminal_capabilities();
+  std::string moves;
+  for (int row = 0; row < rows; ++row) {
+    moves += known.up;
+  }
+  return moves + known.start_of_row + known.clear_below;
+}
 
 bool erase_screen() {
   const std::string& erase = terminal_capabilities().erase;

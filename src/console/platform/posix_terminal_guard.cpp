@@ -1,6 +1,10 @@
 // The terminal's guard against signals. The settings and the flags below are all that the
 // signal handlers reach, and every handler ends, stops or notes by itself: no signal is ever
 // passed on to the process group, which may hold the shell that started the program.
+//
+// The handlers are put in place at the first guarded wait and stay for the rest of the process:
+// outside a wait they find the terminal in no mode of the program's and do what the signal's
+// default action does, so a wait costs no change of the signals' actions, however many there are.
 #include "posix_terminal_guard.h"
 
 #include <unistd.h>
@@ -11,8 +15,8 @@ namespace console::platform {
 
 namespace {
 
-// The settings of the guarded wait. The signal handlers read them, so they are set before any
-// handler is in place.
+// The settings of the guarded wait. The signal handlers read them only while own_mode_on is set,
+// which happens after they are set.
 termios settings_before;
 termios own_settings;
 
@@ -21,8 +25,12 @@ volatile sig_atomic_t own_mode_on = 0;
 volatile sig_atomic_t guarding = 0;
 
 // What happened during the wait that it has to draw again for.
+volatile sig_atomic_t returned_from_stop = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
+
+// How many continues the program has had: one during Ctrl+Z's stop tells that it did stop.
+volatile sig_atomic_t continues = 0;
 
 // Safe in a signal handler, as is everything it calls.
 void enter_own_mode() {
@@ -82,11 +90,18 @@ extern "C" void give_back_and_stop(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  const sig_atomic_t continues_before = continues;
+  // A process group that no shell waits on (the terminal's own command, as under xterm -e)
+  // cannot be stopped by Ctrl+Z: the system drops the stop, and this returns at once.
   raise(signal);
-  // Continued, in the foreground or not.
   set_action(signal, give_back_and_stop);
   enter_own_mode();
-  continued = 1;
+  // The continue that ends a stop is handled before the stop's raise returns.
+  if (continues != continues_before) {
+    returned_from_stop = 1;
+  } else {
+    continued = 1;
+  }
   errno = saved_errno;
 }
 
@@ -95,42 +110,46 @@ extern "C" void give_back_and_stop(int signal) {
 extern "C" void continue_waiting(int /*signal*/) {
   const int saved_errno = errno;
   enter_own_mode();
+  continues = continues + 1;
   continued = 1;
   errno = saved_errno;
 }
 
 extern "C" void note_resize(int /*signal*/) { resized = 1; }
 
-void (*guard_for(int signal, bool notes_resizes))(int) {
+void (*guard_for(int signal))(int) {
   switch (signal) {
     case SIGTSTP:
       return give_back_and_stop;
     case SIGCONT:
       return continue_waiting;
     case SIGWINCH:
-      return notes_resizes ? note_resize : nullptr;
+      return note_resize;
     default:
       return ends_the_program(signal) ? give_back_and_end : nullptr;
   }
 }
 
-void guard_terminal_against_signals(ActionsBeforeGuard& found, bool notes_resizes) {
-  for (int signal = 1; signal < NSIG; ++signal) {
-    void (*guard)(int) = guard_for(signal, notes_resizes);
-    found.guarded[signal] =
-        guard != nullptr && sigaction(signal, nullptr, &found.actions[signal]) == 0 &&
-        // A signal the program was started ignoring (as under nohup) stays ignored.
-        found.actions[signal].sa_handler != SIG_IGN;
-    if (found.guarded[signal]) {
-      set_action(signal, guard);
-    }
-  }
+// Whether the program was started with the default action for `signal`: one it was started
+// ignoring (as under nohup) stays ignored, and a handler of another part's (a sanitizer's) stays.
+bool has_default_action(int signal) {
+  struct sigaction found = {};
+  return sigaction(signal, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
+         found.sa_handler == SIG_DFL;
 }
 
-void restore_signal_actions(const ActionsBeforeGuard& found) {
+// The actions found are read once: they are those the program started with, as nothing else in
+// it changes them.
+void guard_terminal_against_signals_once() {
+  static bool guarded = false;
+  if (guarded) {
+    return;
+  }
+  guarded = true;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (found.guarded[signal]) {
-      sigaction(signal, &found.actions[signal], nullptr);
+    void (*guard)(int) = guard_for(signal);
+    if (guard != nullptr && has_default_action(signal)) {
+      set_action(signal, guard);
     }
   }
 }
@@ -151,12 +170,15 @@ bool may_change_settings() {
   return free_to_set;
 }
 
-void start_guard(const GuardedMode& mode, ActionsBeforeGuard& found) {
-  settings_before = mode.before;
-  own_settings = mode.own;
-  continued = 0;
-  resized = 0;
-  guard_terminal_against_signals(found, mode.notes_resizes);
+void start_guard(const GuardedMode& mode) {
+  without_signals([&] {
+    settings_before = mode.before;
+    own_settings = mode.own;
+    returned_from_stop = 0;
+    continued = 0;
+    resized = 0;
+  });
+  guard_terminal_against_signals_once();
   without_signals([&] {
     guarding = 1;
     if (mode.entered_elsewhere) {
@@ -167,19 +189,22 @@ void start_guard(const GuardedMode& mode, ActionsBeforeGuard& found) {
   });
 }
 
-void end_guard(const ActionsBeforeGuard& found, bool give_back) {
-  without_signals([&] {
+void end_guard() {
+  without_signals([] {
+    give_back_settings();
     guarding = 0;
-    if (give_back) {
-      give_back_settings();
-    } else {
-      own_mode_on = 0;
-    }
+    own_mode_on = 0;
   });
-  restore_signal_actions(found);
 }
 
-void change_own_settings(const termios& own) { own_settings = own; }
+void enter_own_settings() {
+  without_signals([] {
+    own_mode_on = 0;
+    enter_own_mode();
+  });
+}
+
+bool take_return_from_stop() { return take_flag(returned_from_stop); }
 
 bool take_continue() { return take_flag(continued); }
 

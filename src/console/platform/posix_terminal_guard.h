@@ -10,20 +10,12 @@
 
 namespace console::platform {
 
-// The actions found for the signals that the guard takes over while it is in place.
-struct ActionsBeforeGuard {
-  struct sigaction actions[NSIG];
-  bool guarded[NSIG];
-};
-
 struct GuardedMode {
   termios before;  // the terminal's settings as the wait found them
   termios own;     // those the program waits in
-  // Whether the terminal is put in `own` by another part (libedit) as the wait begins, rather
-  // than by the guard as it starts.
+  // Whether the terminal is put in `own` by another part (the line editor) once the wait has
+  // begun, rather than by the guard as it starts.
   bool entered_elsewhere;
-  // Whether a resize is noted for the wait to draw again (see take_resize).
-  bool notes_resizes;
 };
 
 // Only the terminal's foreground process group may change its settings; a job in the background
@@ -37,18 +29,20 @@ bool may_change_settings();
 // From then on a signal whose default action ends the program gives the terminal `mode.before`
 // and ends it by that same signal; Ctrl+Z gives it `mode.before` while the program is stopped,
 // and a continue in the foreground puts `mode.own` back. A signal the program was started
-// ignoring (as under nohup) stays ignored.
-void start_guard(const GuardedMode& mode, ActionsBeforeGuard& found);
+// ignoring (as under nohup), or handling, is left as it was.
+void start_guard(const GuardedMode& mode);
 
-// Ends the guard, giving the terminal its settings back first when `give_back`.
-void end_guard(const ActionsBeforeGuard& found, bool give_back);
+// Ends the guard, giving the terminal `before` first.
+void end_guard();
 
-// The settings the program waits in, now that they are known; called while Ctrl+Z and continues
+// Puts the terminal in the wait's own mode again, after another part set it otherwise.
+void enter_own_settings();
+
+// Whether the program came back from a stop, was continued without one (a bare SIGCONT, or a
+// Ctrl+Z that could not stop it), or the terminal was resized, since the last call: the wait
+// then has to draw what it showed afresh or in place. Called while Ctrl+Z, continues and resizes
 // are blocked.
-void change_own_settings(const termios& own);
-
-// Whether the program was continued, or the terminal resized, since the last call: the wait then
-// has to draw what it showed again. Called while Ctrl+Z, continues and resizes are blocked.
+bool take_return_from_stop();
 bool take_continue();
 bool take_resize();
 

@@ -144,13 +144,10 @@ long read_some(char* buffer, std::size_t size) {
 // nothing of the program's is needed there.
 bool line_editor_serves() { return false; }
 
-// The console's own editing: the prompt, and the line the console hands over.
-long read_edited_line(const Screen& screen, std::string_view prompt, char* buffer,
-                      std::size_t size) {
-  if (!write_to_screen(screen, prompt)) {
-    return -1;
-  }
-  return read_some(buffer, size);
+// Never asked for, as there is no editor of the program's: the console's own line is read.
+long read_edited_line(const Screen& /*screen*/, std::string_view /*prompt*/,
+                      const char*& /*line*/) {
+  return no_line_editor;
 }
 
 // The console takes UTF-16, which has every letter, whatever its code page and the locale.

@@ -1,0 +1,221 @@
+#include "screen_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace testing_support {
+
+namespace {
+
+// The first number of a sequence's parameters, or `otherwise` when there is none.
+int first_number(std::string_view parameters, int otherwise) {
+  const std::size_t end = parameters.find(';');
+  const std::string_view first = parameters.substr(0, end);
+  if (first.empty() || first.front() == '?') {
+    return otherwise;
+  }
+  return std::atoi(std::string(first).c_str());
+}
+
+int second_number(std::string_view parameters, int otherwise) {
+  const std::size_t separator = parameters.find(';');
+  if (separator == std::string_view::npos) {
+    return otherwise;
+  }
+  return first_number(parameters.substr(separator + 1), otherwise);
+}
+
+void append_utf8(std::string& text, char32_t character) {
+  if (character < 0x80) {
+    text += static_cast<char>(character);
+  } else if (character < 0x800) {
+    text += static_cast<char>(0xC0 | character >> 6);
+    text += static_cast<char>(0x80 | (character & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | character >> 12);
+    text += static_cast<char>(0x80 | (character >> 6 & 0x3F));
+    text += static_cast<char>(0x80 | (character & 0x3F));
+  }
+}
+
+}  // namespace
+
+ScreenModel::ScreenModel(int rows, int columns)
+    : cells_(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' ')),
+      columns_(columns) {}
+
+void ScreenModel::resize(int rows, int columns) {
+  cells_.resize(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' '));
+  columns_ = columns;
+  row_ = std::min(row_, rows - 1);
+  column_ = std::min(column_, columns - 1);
+  wrap_pending_ = false;
+}
+
+void ScreenModel::clear_cells(int row, int from, int to) {
+  auto& cells = cells_[static_cast<std::size_t>(row)];
+  std::fill(cells.begin() + from, cells.begin() + to, U' ');
+}
+
+void ScreenModel::line_feed() {
+  if (row_ + 1 < static_cast<int>(cells_.size())) {
+    ++row_;
+    return;
+  }
+  cells_.erase(cells_.begin());
+  cells_.emplace_back(cell_columns, U' ');
+}
+
+void ScreenModel::put(char32_t character) {
+  if (wrap_pending_) {
+    wrap_pending_ = false;
+    column_ = 0;
+    line_feed();
+  }
+  auto& cells = cells_[static_cast<std::size_t>(row_)];
+  if (inserting_) {
+    cells.insert(cells.begin() + column_, character);
+    cells.resize(cell_columns);
+  } else {
+    cells[static_cast<std::size_t>(column_)] = character;
+  }
+  if (column_ + 1 == columns_) {
+    wrap_pending_ = true;
+  } else {
+    ++column_;
+  }
+}
+
+void ScreenModel::control_sequence(std::string_view parameters, char final_byte) {
+  const int count = std::max(first_number(parameters, 1), 1);
+  const int last_row = static_cast<int>(cells_.size()) - 1;
+  if (final_byte != 'm') {
+    wrap_pending_ = false;
+  }
+  switch (final_byte) {
+    case 'A':
+      row_ = std::max(row_ - count, 0);
+      break;
+    case 'B':
+      row_ = std::min(row_ + count, last_row);
+      break;
+    case 'C':
+      column_ = std::min(column_ + count, columns_ - 1);
+      break;
+    case 'D':
+      column_ = std::max(column_ - count, 0);
+      break;
+    case 'G':
+      column_ = std::min(count - 1, columns_ - 1);
+      break;
+    case 'H':
+      row_ = std::min(count - 1, last_row);
+      column_ = std::min(std::max(second_number(parameters, 1), 1) - 1, columns_ - 1);
+      break;
+    case 'J':
+      if (first_number(parameters, 0) == 0) {
+        clear_cells(row_, column_, cell_columns);
+        for (int row = row_ + 1; row <= last_row; ++row) {
+          clear_cells(row, 0, cell_columns);
+        }
+      } else if (first_number(parameters, 0) == 2) {
+        for (int row = 0; row <= last_row; ++row) {
+          clear_cells(row, 0, cell_columns);
+        }
+      }
+      break;
+    case 'K':
+      clear_cells(row_, column_, cell_columns);
+      break;
+    case 'P': {
+      auto& cells = cells_[static_cast<std::size_t>(row_)];
+      const int erased = std::min(count, cell_columns - column_);
+      cells.erase(cells.begin() + column_, cells.begin() + column_ + erased);
+      cells.resize(cell_columns, U' ');
+      break;
+    }
+    case '@': {
+      auto& cells = cells_[static_cast<std::size_t>(row_)];
+      cells.insert(cells.begin() + column_, static_cast<std::size_t>(count), U' ');
+      cells.resize(cell_columns);
+      break;
+    }
+    case 'h':
+    case 'l':
+      if (parameters == "4") {
+        inserting_ = final_byte == 'h';
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ScreenModel::feed(std::string_view bytes) {
+  std::string text = unfinished_ + std::string(bytes);
+  unfinished_.clear();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == 0x1B) {
+      if (at + 1 >= text.size()) {
+        break;
+      }
+      if (text[at + 1] != '[') {
+        // ESC = and ESC > (the keypad's modes), and the like: nothing on the screen.
+        at += 2;
+        continue;
+      }
+      std::size_t end = at + 2;
+      while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E)) {
+        ++end;
+      }
+      if (end == text.size()) {
+        break;
+      }
+      control_sequence(std::string_view(text).substr(at + 2, end - at - 2), text[end]);
+      at = end + 1;
+      continue;
+    }
+    if (byte < 0x20) {
+      if (byte == '\r') {
+        column_ = 0;
+        wrap_pending_ = false;
+      } else if (byte == '\n') {
+        line_feed();
+        wrap_pending_ = false;
+      } else if (byte == '\b' && column_ > 0) {
+        --column_;
+        wrap_pending_ = false;
+      }
+      ++at;
+      continue;
+    }
+    const std::size_t size = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    if (at + size > text.size()) {
+      break;
+    }
+    char32_t character = size == 1 ? byte : byte & (0x7F >> size);
+    for (std::size_t i = 1; i < size; ++i) {
+      character = character << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    put(character);
+    at += size;
+  }
+  unfinished_ = text.substr(at);
+}
+
+std::vector<std::string> ScreenModel::rows() const {
+  std::vector<std::string> shown;
+  for (const auto& cells : cells_) {
+    std::string row;
+    for (const char32_t character : cells) {
+      append_utf8(row, character);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    shown.push_back(row);
+  }
+  return shown;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,45 @@
+// What a terminal emulator of xterm's kind shows after the bytes a program wrote: the characters
+// on each row, with the cursor moves, the clearing and the wrapping at the right margin applied.
+// Enough of xterm for what a line editor writes; a resize keeps what the rows hold, as xterm
+// does, and moves nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+class ScreenModel {
+ public:
+  ScreenModel(int rows, int columns);
+
+  // Applies the bytes, which may end inside an escape sequence or a UTF-8 character.
+  void feed(std::string_view bytes);
+
+  void resize(int rows, int columns);
+
+  // Each row as UTF-8, without the blanks at its end.
+  [[nodiscard]] std::vector<std::string> rows() const;
+
+  [[nodiscard]] int cursor_row() const { return row_; }
+  [[nodiscard]] int cursor_column() const { return column_; }
+
+ private:
+  void put(char32_t character);
+  void line_feed();
+  void control_sequence(std::string_view parameters, char final_byte);
+  void clear_cells(int row, int from, int to);
+
+  // Wide enough for any width the tests resize to; the cells beyond the width stay as they were.
+  static constexpr int cell_columns = 256;
+  std::vector<std::vector<char32_t>> cells_;
+  int columns_;
+  int row_ = 0;
+  int column_ = 0;
+  bool wrap_pending_ = false;
+  bool inserting_ = false;
+  std::string unfinished_;
+};
+
+}  // namespace testing_support
