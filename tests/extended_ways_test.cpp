@@ -144,9 +144,13 @@ Coefficients beside_a_tie(Generator& random) {
   return {a, b * (random.power(0, 1) == 0 ? 1 : -1), c};
 }
 
-// D as it would come out in double: b*b and 4*a*c exact, the difference rounded to 53 bits.
+// D as it would come out in double: b*b and 4*a*c exact, the difference rounded to 53 bits. The
+// stores are volatile so that i386, which carries double expressions in x87 registers, rounds
+// them too.
 float discriminant_in_double(const Coefficients& k) {
-  return static_cast<float>(static_cast<double>(k.b) * k.b - 4.0 * k.a * k.c);
+  const volatile double difference = static_cast<double>(k.b) * k.b - 4.0 * k.a * k.c;
+  const volatile float discriminant = static_cast<float>(difference);
+  return discriminant;
 }
 
 TEST(ExtendedWays, AgreeOnCoefficientsOfEveryKind) {
