@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation.h"
 #include "process.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
@@ -235,6 +236,9 @@ TEST_F(EditorTest, SignalIgnoredFromTheStartKeepsTheHalfTypedLine) {
 // signal sent to the program alone at a half-typed line ends the program and reaches no other
 // process, so the shell goes on to show the status; the terminal is left as it was.
 TEST_F(EditorTest, SignalToTheProgramAloneLeavesItsShellRunning) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   const std::string command = "'" + std::string(QUADRATIC_PROGRAM) + "'; echo \"after $?\"";
   Terminal terminal(Launch({"/bin/sh", "-c", command}, {utf8_locale, xterm}), before);
   ASSERT_TRUE(start_answer_only(terminal));
@@ -270,6 +274,9 @@ TEST_F(EditorTest, ResizeDrawsTheHalfTypedLineAgain) {
 // fg the half-typed line is back to be finished. Keys typed ahead for the shell with the last
 // line are still there for it once the program has ended.
 TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   const char shell_prompt[] = "ready$ ";
   Terminal terminal(
       Launch({"/bin/dash", "-i"},

@@ -150,12 +150,24 @@ TEST(ReadNumber, OneLineFeedsSeveralReadings) {
   EXPECT_EQ(in.peek(), '\n');
 }
 
+// The exact decimal expansion of 1 + units * 2^-unit_bits (at most 60 bits), by long division,
+// rather than through long double, which is double on armhf and would round such sums.
+std::string one_and_units(std::uint64_t units, int unit_bits) {
+  const std::uint64_t below_one = (std::uint64_t{1} << unit_bits) - 1;
+  std::string digits = "1.";
+  while (units != 0) {
+    units *= 10;
+    digits += static_cast<char>('0' + (units >> unit_bits));
+    units &= below_one;
+  }
+  return digits;
+}
+
 // A value is rounded to double first and then to float. 1 + 2^-24 + 2^-60 lies just above the
 // float halfway point 1 + 2^-24, but so close to it that the double is the halfway point itself,
 // which then goes to the even float, 1.
 TEST(ReadNumber, RoundsToDoubleThenToFloat) {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.70Lf", 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -60));
+  const std::string text = one_and_units((std::uint64_t{1} << 36) + 1, 60);
   MemorySource in{text};
   float value = 0;
   EXPECT_EQ(console::scan_number(in, value), Reading::number);
@@ -227,13 +239,7 @@ TEST(ReferenceReading, KeepsTheRules) {
 
 // The exact decimal expansion of 1 + 2^-24 + 2^-53: halfway between two doubles, the lower of
 // which (even) is halfway between the floats 1 and the next one up.
-std::string double_halfway_digits() {
-  char text[128];
-  std::snprintf(text, sizeof text, "%.60Lf", 1.0L + std::ldexp(1.0L, -24) + std::ldexp(1.0L, -53));
-  std::string digits = text;
-  digits.erase(digits.find_last_not_of('0') + 1);
-  return digits;
-}
+std::string double_halfway_digits() { return one_and_units((std::uint64_t{1} << 29) + 1, 53); }
 
 struct LongCase {
   const char* name;

@@ -255,13 +255,7 @@ const Case extended_cases[] = {
 
 class SolveInExtended : public ::testing::TestWithParam<Case> {};
 
-TEST_P(SolveInExtended, GivesTheValuesShown) {
-  if (std::numeric_limits<long double>::digits != 64) {
-    GTEST_SKIP() << "long double is not the x87 extended format here; the arithmetic falls back "
-                    "to double, which rounds these differences away";
-  }
-  expect_solution(GetParam());
-}
+TEST_P(SolveInExtended, GivesTheValuesShown) { expect_solution(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SolveInExtended, ::testing::ValuesIn(extended_cases),
                          [](const auto& test) { return std::string(test.param.name); });

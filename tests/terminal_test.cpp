@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "emulation.h"
 #include "locales.h"
 #include "process.h"
 #include "terminal.h"
@@ -613,6 +614,9 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
 };
 
 TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
   ASSERT_TRUE(bring_to_the_foreground_and_close());
@@ -626,6 +630,9 @@ TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
 // kill sends SIGTERM and, to a stopped job, SIGCONT: the job, continued in the background, must
 // end rather than stop again for touching the terminal's settings from there.
 TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
   terminal_.type(std::string(GetParam().kill_stopped_job) + "\r");
@@ -639,6 +646,9 @@ TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
 // Started in the background, the program stops when its pause first reads the terminal; once fg
 // brings it to the foreground, the pause takes one key as it does for a job started there.
 TEST_P(JobControl, StartedInTheBackgroundThenFgTakesOneKey) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type(std::string(QUADRATIC_PROGRAM) + " &\r");
   ASSERT_TRUE(arrives(terminal_, pause_prompt));

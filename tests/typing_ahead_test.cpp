@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "emulation.h"
 #include "process.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
@@ -153,6 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Readings, Paste, ::testing::ValuesIn(readings_kinds),
 // standard streams that is not its controlling terminal: the pause still takes one key, without
 // Enter and without showing it.
 TEST(OtherTerminal, PauseTakesOneKeyUnseen) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   const termios before = testing_support::fresh_terminal_settings();
   Terminal terminal(Launch({"/usr/bin/setsid", "-w", QUADRATIC_PROGRAM}, {utf8_locale, "TERM"}),
                     before);
@@ -174,6 +178,9 @@ std::string contents(const std::string& path) {
 // The terminal hangs up while a reading waits on it, under a program that ignores SIGHUP with its
 // output kept in a file, as nohup leaves it: the input has ended, as at Ctrl+D.
 TEST(HangUp, AtAReadingEndsTheInputQuietly) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   testing_support::TemporaryFile output;
   testing_support::TemporaryFile errors;
   Launch launch({"/bin/sh", "-c", std::string("exec ") + QUADRATIC_PROGRAM + " 2>" + errors.path},
@@ -213,6 +220,9 @@ const char* conversion_modules_folder() {
 class NoConversionModules : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoConversionModules, ScreenStillGetsUtf8) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
   if (geteuid() != 0) {
     GTEST_SKIP() << "hiding the conversion modules takes a mount namespace, which takes root";
   }

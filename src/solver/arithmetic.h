@@ -2,23 +2,11 @@
 // rounded to single precision at the point where it is stored or written.
 #pragma once
 
-#include <limits>
-#include <type_traits>
+// The native way's functions, found where solve_in is defined, as long double has no namespace
+// of its own to find them in.
+#include "extended_x87.h"
 
 namespace solver {
-
-// Intermediate results are carried in x87 extended precision (a 64-bit significand), in which
-// b*b, 4*a*c, -b and a+a of single-precision values are exact; the discriminant, the square root
-// and the roots are rounded to single precision only where they are stored or written. Where
-// long double is not that format, double is the nearest substitute: the products stay exact.
-using extended =
-    std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
-static_assert(std::numeric_limits<extended>::digits >= 53);
-#ifdef QUADRATIC_NEEDS_EXTENDED
-// The Windows build (mingw-w64 on x86-64) has the x87 format, and must not lose it unnoticed.
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "this build must give long double a 64-bit significand");
-#endif
 
 // Chosen by the sign of the stored D; either zero gives one root.
 enum class Roots { none, one, two };
@@ -43,6 +31,41 @@ struct Solution {
   float x2 = 0;  // (-b - s) / (a + a)
 };
 
+// Intermediate results are carried in x87 extended precision (a 64-bit significand, rounding to
+// nearest), in which b*b, 4*a*c, -b and a+a of single-precision values are exact; the
+// discriminant, the square root and the roots are rounded to single precision only where they
+// are stored or written. `Extended` is that format: long double where the machine has it
+// (extended_x87.h), MPFR's emulation of it elsewhere (extended_mpfr.h). Each gives
+// `Extended{float}`, + - * / and negation, `square_root` and `single`, the rounding to float.
+template <class Extended>
+Solution solve_in(float a, float b, float c) {
+  Solution solution;
+  solution.D = single(Extended{b} * Extended{b} - (Extended{4.0F} * Extended{a}) * Extended{c});
+  if (solution.D < 0) {
+    solution.roots = Roots::none;
+    return solution;
+  }
+  const Extended twice_a = Extended{a} + Extended{a};
+  solution.minus_b = -b;
+  solution.two_a = single(twice_a);
+  if (solution.D == 0) {
+    solution.roots = Roots::one;
+    solution.x = single(-Extended{b} / twice_a);
+    return solution;
+  }
+  // D > 0, plus infinity included.
+  solution.roots = Roots::two;
+  solution.s = single(square_root(Extended{solution.D}));
+  const Extended plus_numerator = Extended{solution.s} - Extended{b};
+  const Extended minus_numerator = -Extended{b} - Extended{solution.s};
+  solution.plus_numerator = single(plus_numerator);
+  solution.minus_numerator = single(minus_numerator);
+  solution.x = single(plus_numerator / twice_a);
+  solution.x2 = single(minus_numerator / twice_a);
+  return solution;
+}
+
+// In the build's way: MPFR's where QUADRATIC_EXTENDED_MPFR is defined, x87's otherwise.
 Solution solve(float a, float b, float c);
 
 }  // namespace solver

@@ -63,6 +63,24 @@ std::string program_path(const std::string& name) {
   return name;
 }
 
+// `command` as it is started: a program of this build goes through the emulator that runs the
+// build's programs (qemu-user in a cross build, named by CMake's CMAKE_CROSSCOMPILING_EMULATOR,
+// as binfmt_misc may be missing); anything else, such as /bin/sh, is started itself.
+std::vector<std::string> command_to_start(const std::vector<std::string>& command) {
+  const std::string emulator = QUADRATIC_EMULATOR;
+  const std::string build_folder = QUADRATIC_BUILD_DIR "/";
+  if (emulator.empty() || command.at(0).rfind(build_folder, 0) != 0) {
+    return command;
+  }
+  std::vector<std::string> words;
+  std::istringstream split(emulator);
+  for (std::string word; split >> word;) {
+    words.push_back(word);
+  }
+  words.insert(words.end(), command.begin(), command.end());
+  return words;
+}
+
 std::vector<char*> pointers_to(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) {
@@ -191,8 +209,8 @@ std::chrono::milliseconds left_until(std::chrono::steady_clock::time_point deadl
 
 Child::Child(const Launch& launch) {
   Prepared prepared;
-  prepared.program = program_path(launch.command.at(0));
-  prepared.argument_strings = launch.command;
+  prepared.argument_strings = command_to_start(launch.command);
+  prepared.program = program_path(prepared.argument_strings.at(0));
   prepared.environment_strings = changed_environment(launch.environment);
   prepared.arguments = pointers_to(prepared.argument_strings);
   prepared.environment = pointers_to(prepared.environment_strings);
