@@ -1,5 +1,5 @@
-# Sourced by the build scripts: makes sure Debian packages are installed, and reads the project's
-# version.
+# Sourced by the build scripts: makes sure Debian packages are installed, reads the project's
+# version, and copies the source as the Debian build takes it.
 
 # What every build of the program on Debian needs: CMake and make, g++, pkgconf (bookworm's
 # pkg-config is only a transitional package for it), through which CMake finds libedit and
@@ -45,4 +45,24 @@ project_version() {
     return 1
   fi
   echo "$version"
+}
+
+# copy_tracked_source DIR: the source as the Debian build takes it, in DIR: the files git tracks,
+# as they are in the working tree, and no other. dpkg-source packs the modes and times it finds,
+# so each file gets the mode git records for it (0644, or 0755 for an executable), each folder
+# 0755 and everything the time SOURCE_DATE_EPOCH: the source tarball then depends neither on the
+# checkout nor on the umask of the checkout or of the build.
+copy_tracked_source() {
+  local dir=$1
+  mkdir -p "$dir"
+  git ls-files -z | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \
+    | tar -c --null -T - | tar -x -C "$dir"
+  find "$dir" -type d -exec chmod 0755 {} +
+  find "$dir" -type f -exec chmod 0644 {} +
+  git ls-files -z --stage | while IFS= read -r -d '' entry; do
+    if [ "${entry%% *}" = 100755 ] && [ -f "$dir/${entry#*$'\t'}" ]; then
+      printf '%s\0' "$dir/${entry#*$'\t'}"
+    fi
+  done | xargs -0 -r chmod 0755
+  find "$dir" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
