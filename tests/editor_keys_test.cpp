@@ -419,10 +419,10 @@ const ResizeCase resize_cases[] = {
     {"wrapping_answering_through_sizes", wraps, true, {30, 50, 80, 40, 0, 25, 60, 40}, true, ""},
     {"wrapping_answering_widened", wraps, true, {60}, true, ""},
     {"wrapping_answering_narrowed", wraps, true, {25}, true, ""},
-    {"keeping_silent_narrowed", keeps, false, {25, 20}, true, ""},
+    {"keeping_silent_narrowed", keeps, false, {25, 17}, true, ""},
     {"keeping_silent_widened", keeps, false, {60, 80}, false, ""},
     {"wrapping_silent_widened", wraps, false, {60, 80}, true, ""},
-    {"wrapping_silent_narrowed", wraps, false, {25, 20}, false, ""},
+    {"wrapping_silent_narrowed", wraps, false, {25, 17}, false, ""},
     {"wrapping_key_before_the_answer", wraps, true, {60}, true, "7"},
     {"keeping_key_before_the_answer", keeps, true, {25}, true, "7"},
 };
@@ -469,6 +469,8 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
     }
   }
   if (!resize.answers) {
+    // Asked once: a terminal that did not answer is not asked again.
+    EXPECT_EQ(occurrences(terminal.screen(), cursor_question), 1U);
     ASSERT_FALSE(late_answer.empty()) << "the program did not ask where the cursor is";
   }
   terminal.type(late_answer +
