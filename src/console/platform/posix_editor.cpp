@@ -251,11 +251,13 @@ int reported_cursor_column() {
 // puts it there, that one is taken. Otherwise the fewer rows of the two: on a terminal that was
 // widened and kept its rows, or one that was narrowed and wrapped again, that leaves the first
 // rows of the line as they were above its new drawing; the more rows would clear rows above the
-// prompt that hold what the program wrote before, which nobody could read again.
+// prompt that hold what the program wrote before, which nobody could read again, while the
+// copy left is the program's own line, with the whole line drawn below it.
 int rows_up_to_prompt(EditLine* line) {
   const int offset = cursor_offset(line);
   const int drawn_at = screen_width(line);
-  const int now = columns_now() > 0 ? columns_now() : drawn_at;
+  const int told = columns_now();
+  const int now = told > 0 ? told : drawn_at;
   if (drawn_at <= 0) {
     return 0;
   }
