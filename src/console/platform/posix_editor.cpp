@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -201,7 +202,9 @@ int reported_column(std::string_view bytes, std::size_t& report_start) {
       !all_digits(report.substr(separator + 1, report.size() - separator - 2))) {
     return -1;
   }
-  return std::atoi(std::string(report.substr(separator + 1)).c_str()) - 1;
+  int column = 0;
+  std::from_chars(report.data() + separator + 1, report.data() + report.size() - 1, column);
+  return column - 1;
 }
 
 // Asks the terminal where its cursor is, and waits a moment for the answer. Every other byte that
