@@ -21,6 +21,7 @@ namespace {
 using testing_support::arrives;
 using testing_support::describe;
 using testing_support::pause_prompt;
+using testing_support::Resizing;
 using testing_support::ScreenModel;
 using testing_support::starting_settings;
 using testing_support::Terminal;
@@ -268,6 +269,8 @@ TEST(NoSignalKeys, CtrlCAtALineIsAKey) {
 struct Shown {
   ScreenModel screen{24, 80};
   std::size_t fed = 0;
+  // Whether the terminal answers when asked where its cursor is.
+  bool answers = true;
 
   void catch_up(const Terminal& terminal) {
     screen.feed(std::string_view(terminal.screen()).substr(fed));
@@ -316,23 +319,134 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return ::testing::AssertionSuccess();
 }
 
-// A line wrapped over two rows, through resizes that narrow and widen the terminal and signals
-// of a resize with no change of size: each draws it again in place, so the screen shows it once.
-TEST(Redraw, WrappedLineThroughResizesIsShownOnce) {
+const char cursor_question[] = "\x1b[6n";
+
+// Waits for the line drawn again after a resize: the clearing, the prompt and the line's last
+// key. On the way the program may ask where the cursor is: the screen answers, after
+// `keys_before_answer`, when it is a screen that answers; otherwise the answer it would have
+// given is kept in `late_answer`.
+::testing::AssertionResult drawn_again(Terminal& terminal, Shown& shown,
+                                       const std::string& keys_before_answer,
+                                       std::string& late_answer) {
+  const std::string clearing = "\x1b[J";
+  const bool something = terminal.wait_for_unmatched([&](const std::string& arrived) {
+    return arrived.find(cursor_question) != std::string::npos ||
+           arrived.find(clearing) != std::string::npos;
+  });
+  if (!something) {
+    return ::testing::AssertionFailure()
+           << "nothing drawn after the resize: " << ::testing::PrintToString(terminal.unmatched());
+  }
+  const std::string arrived = terminal.unmatched();
+  bool answered = false;
+  if (arrived.find(cursor_question) < arrived.find(clearing)) {
+    terminal.wait_for(cursor_question);
+    shown.catch_up(terminal);
+    const std::string answer = shown.screen.take_answers();
+    answered = shown.answers;
+    if (answered) {
+      terminal.type(keys_before_answer + answer);
+    } else {
+      late_answer += answer;
+    }
+  }
+  auto drawn = arrives(terminal, clearing);
+  for (const std::string& part :
+       {std::string("a= "), std::string("2"), answered ? keys_before_answer : std::string()}) {
+    if (drawn) {
+      drawn = arrives(terminal, part);
+    }
+  }
+  return drawn;
+}
+
+// The lines written above the first prompt on the screen, the last `count` of them.
+std::vector<std::string> lines_above_prompt(const ScreenModel& screen, std::size_t count) {
+  const std::vector<std::string> lines = screen.lines();
+  std::size_t prompt = 0;
+  while (prompt < lines.size() && lines[prompt].find("a= ") == std::string::npos) {
+    ++prompt;
+  }
+  const std::size_t first = prompt > count ? prompt - count : 0;
+  return {lines.begin() + static_cast<long>(first), lines.begin() + static_cast<long>(prompt)};
+}
+
+// The last prompt on the screen with the line after it, whole at the screen's width.
+::testing::AssertionResult shows_the_line_last(const ScreenModel& screen, const std::string& line,
+                                               int width) {
+  const std::vector<std::string> rows = screen.rows();
+  std::size_t last = rows.size();
+  while (last > 0 && rows[last - 1].find("a= ") == std::string::npos) {
+    --last;
+  }
+  std::string drawn;
+  for (std::size_t row = last - (last > 0 ? 1 : 0); row < rows.size(); ++row) {
+    drawn += rows[row];
+  }
+  if (last == 0 || drawn != line) {
+    return ::testing::AssertionFailure()
+           << "the line is not drawn whole at width " << width << ":\n"
+           << rows_as_text(screen);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A line wrapped over two rows at 40 columns, through resizes, on a screen that keeps its rows as
+// xterm does or wraps its lines again as tmux does, and that answers the question where its
+// cursor is or not. Each resize draws the line again in place, and never clears a row above the
+// prompt. Where the screen does not answer, the rows to go up are a guess: the fewer of the two
+// wrappings, exact when the screen kept its rows and was narrowed, or wrapped again and was
+// widened; otherwise the line's first rows are left above its new drawing. A key typed just
+// before the answer is kept, and an answer that comes too late does nothing to the line.
+struct ResizeCase {
+  const char* name;
+  Resizing resizing;
+  bool answers;
+  std::vector<int> widths;
+  bool shown_once;
+  std::string key_before_answer;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+const Resizing keeps = Resizing::keeps_rows;
+const Resizing wraps = Resizing::wraps_again;
+
+const ResizeCase resize_cases[] = {
+    {"keeping_answering_through_sizes", keeps, true, {30, 35, 45, 60, 0, 0, 25, 80, 40}, true, ""},
+    {"keeping_answering_widened", keeps, true, {60}, true, ""},
+    {"keeping_answering_narrowed", keeps, true, {25}, true, ""},
+    {"wrapping_answering_through_sizes", wraps, true, {30, 50, 80, 40, 0, 25, 60, 40}, true, ""},
+    {"wrapping_answering_widened", wraps, true, {60}, true, ""},
+    {"wrapping_answering_narrowed", wraps, true, {25}, true, ""},
+    {"keeping_silent_narrowed", keeps, false, {25, 17}, true, ""},
+    {"keeping_silent_widened", keeps, false, {60, 80}, false, ""},
+    {"wrapping_silent_widened", wraps, false, {60, 80}, true, ""},
+    {"wrapping_silent_narrowed", wraps, false, {25, 17}, false, ""},
+    {"wrapping_key_before_the_answer", wraps, true, {60}, true, "7"},
+    {"keeping_key_before_the_answer", keeps, true, {25}, true, "7"},
+};
+
+class Resize : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
+  const ResizeCase& resize = GetParam();
   const termios before = starting_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  Shown shown;
+  Shown shown{ScreenModel(24, 40, resize.resizing)};
+  shown.answers = resize.answers;
   terminal.resize(24, 40);
-  shown.screen.resize(24, 40);
   ASSERT_TRUE(at_first_reading(terminal));
-  const std::string typed = std::string(44, '0') + "1 -3 2";
+  std::string typed = std::string(44, '0') + "1 -3 2";
   terminal.type(typed);
   ASSERT_TRUE(arrives(terminal, "1 -3 2"));
   shown.catch_up(terminal);
   ASSERT_TRUE(shows_the_line_once(shown.screen, "a= " + typed, 40));
-  // Narrower, wider, and to one row; then resize signals with the size as it is.
+  const std::vector<std::string> written = lines_above_prompt(shown.screen, 4);
+  ASSERT_EQ(written.size(), 4U) << rows_as_text(shown.screen);
+  std::string late_answer;
   int width = 40;
-  for (const int next_width : {30, 35, 45, 60, 0, 0, 0, 0}) {
+  for (const int next_width : resize.widths) {
     if (next_width == 0) {
       terminal.send_signal(SIGWINCH);
     } else {
@@ -340,15 +454,36 @@ TEST(Redraw, WrappedLineThroughResizesIsShownOnce) {
       terminal.resize(24, static_cast<unsigned short>(width));
       shown.screen.resize(24, width);
     }
-    ASSERT_TRUE(arrives(terminal, "1 -3 2")) << "no drawing after the resize to " << width;
+    ASSERT_TRUE(drawn_again(terminal, shown, resize.key_before_answer, late_answer))
+        << "at width " << width;
+    if (shown.answers && typed.size() == 50) {
+      typed += resize.key_before_answer;
+    }
     shown.catch_up(terminal);
-    ASSERT_TRUE(shows_the_line_once(shown.screen, "a= " + typed, width)) << "at width " << width;
+    EXPECT_EQ(lines_above_prompt(shown.screen, 4), written) << "at width " << width << ":\n"
+                                                            << rows_as_text(shown.screen);
+    if (resize.shown_once) {
+      ASSERT_TRUE(shows_the_line_once(shown.screen, "a= " + typed, width)) << "at width " << width;
+    } else {
+      ASSERT_TRUE(shows_the_line_last(shown.screen, "a= " + typed, width)) << "at width " << width;
+    }
   }
-  terminal.type("\r");
+  if (!resize.answers) {
+    // Asked once: a terminal that did not answer is not asked again.
+    EXPECT_EQ(occurrences(terminal.screen(), cursor_question), 1U);
+    ASSERT_FALSE(late_answer.empty()) << "the program did not ask where the cursor is";
+  }
+  terminal.type(late_answer +
+                repeated(std::string(1, static_cast<char>(before.c_cc[VERASE])),
+                         static_cast<int>(typed.size() - 50)) +
+                "\r");
   ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
   ASSERT_TRUE(at_next_reading(terminal));
   ends_at_ctrl_d(terminal, before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Redraw, Resize, ::testing::ValuesIn(resize_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A continue that follows no stop: a bare SIGCONT, and Ctrl+Z where the program is the
 // terminal's own command, whose stop the system drops. The line stays on the screen once.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace testing_support {
 
@@ -40,15 +41,85 @@ void append_utf8(std::string& text, char32_t character) {
 
 }  // namespace
 
-ScreenModel::ScreenModel(int rows, int columns)
+ScreenModel::ScreenModel(int rows, int columns, Resizing resizing)
     : cells_(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' ')),
+      wrapped_at_(static_cast<std::size_t>(rows), 0),
+      resizing_(resizing),
       columns_(columns) {}
 
 void ScreenModel::resize(int rows, int columns) {
+  if (resizing_ == Resizing::wraps_again) {
+    wrap_again(rows, columns);
+    return;
+  }
+  wrapped_at_.resize(static_cast<std::size_t>(rows), 0);
   cells_.resize(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' '));
   columns_ = columns;
   row_ = std::min(row_, rows - 1);
   column_ = std::min(column_, columns - 1);
+  wrap_pending_ = false;
+}
+
+// The lines are cut at the new width; the rows past the cursor's that nothing is on go first when
+// they do not all fit, then those at the top.
+void ScreenModel::wrap_again(int rows, int columns) {
+  std::vector<std::vector<char32_t>> lines(1);
+  std::size_t cursor_line = 0;
+  std::size_t cursor_offset = 0;
+  for (std::size_t row = 0; row < cells_.size(); ++row) {
+    auto& line = lines.back();
+    if (static_cast<int>(row) == row_) {
+      cursor_line = lines.size() - 1;
+      cursor_offset = line.size() + static_cast<std::size_t>(column_);
+    }
+    const auto& cells = cells_[row];
+    if (wrapped_at_[row] > 0) {
+      line.insert(line.end(), cells.begin(), cells.begin() + wrapped_at_[row]);
+      continue;
+    }
+    const auto last =
+        std::find_if(cells.rbegin(), cells.rend(), [](char32_t c) { return c != U' '; });
+    line.insert(line.end(), cells.begin(), last.base());
+    lines.emplace_back();
+  }
+  lines.pop_back();
+  lines[cursor_line].resize(std::max(lines[cursor_line].size(), cursor_offset), U' ');
+  const auto width = static_cast<std::size_t>(columns);
+  cells_.clear();
+  wrapped_at_.clear();
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const auto& line = lines[index];
+    std::size_t pieces = std::max<std::size_t>((line.size() + width - 1) / width, 1);
+    if (index == cursor_line) {
+      pieces = std::max(pieces, cursor_offset / width + 1);
+      row_ = static_cast<int>(cells_.size() + cursor_offset / width);
+      column_ = static_cast<int>(cursor_offset % width);
+    }
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      std::vector<char32_t> cells(cell_columns, U' ');
+      const std::size_t from = std::min(piece * width, line.size());
+      const std::size_t to = std::min(from + width, line.size());
+      std::copy(line.begin() + static_cast<long>(from), line.begin() + static_cast<long>(to),
+                cells.begin());
+      cells_.push_back(cells);
+      wrapped_at_.push_back(piece + 1 < pieces ? columns : 0);
+    }
+  }
+  const auto wanted = static_cast<std::size_t>(rows);
+  while (cells_.size() > wanted && static_cast<int>(cells_.size()) - 1 > row_ &&
+         std::all_of(cells_.back().begin(), cells_.back().end(),
+                     [](char32_t c) { return c == U' '; })) {
+    cells_.pop_back();
+    wrapped_at_.pop_back();
+  }
+  while (cells_.size() > wanted) {
+    cells_.erase(cells_.begin());
+    wrapped_at_.erase(wrapped_at_.begin());
+    --row_;
+  }
+  cells_.resize(wanted, std::vector<char32_t>(cell_columns, U' '));
+  wrapped_at_.resize(wanted, 0);
+  columns_ = columns;
   wrap_pending_ = false;
 }
 
@@ -64,12 +135,15 @@ void ScreenModel::line_feed() {
   }
   cells_.erase(cells_.begin());
   cells_.emplace_back(cell_columns, U' ');
+  wrapped_at_.erase(wrapped_at_.begin());
+  wrapped_at_.push_back(0);
 }
 
 void ScreenModel::put(char32_t character) {
   if (wrap_pending_) {
     wrap_pending_ = false;
     column_ = 0;
+    wrapped_at_[static_cast<std::size_t>(row_)] = columns_;
     line_feed();
   }
   auto& cells = cells_[static_cast<std::size_t>(row_)];
@@ -115,17 +189,26 @@ void ScreenModel::control_sequence(std::string_view parameters, char final_byte)
     case 'J':
       if (first_number(parameters, 0) == 0) {
         clear_cells(row_, column_, cell_columns);
+        wrapped_at_[static_cast<std::size_t>(row_)] = 0;
         for (int row = row_ + 1; row <= last_row; ++row) {
           clear_cells(row, 0, cell_columns);
+          wrapped_at_[static_cast<std::size_t>(row)] = 0;
         }
       } else if (first_number(parameters, 0) == 2) {
         for (int row = 0; row <= last_row; ++row) {
           clear_cells(row, 0, cell_columns);
+          wrapped_at_[static_cast<std::size_t>(row)] = 0;
         }
       }
       break;
     case 'K':
       clear_cells(row_, column_, cell_columns);
+      wrapped_at_[static_cast<std::size_t>(row_)] = 0;
+      break;
+    case 'n':
+      if (parameters == "6") {
+        answers_ += "\x1b[" + std::to_string(row_ + 1) + ";" + std::to_string(column_ + 1) + "R";
+      }
       break;
     case 'P': {
       auto& cells = cells_[static_cast<std::size_t>(row_)];
@@ -203,6 +286,30 @@ void ScreenModel::feed(std::string_view bytes) {
     at += size;
   }
   unfinished_ = text.substr(at);
+}
+
+std::vector<std::string> ScreenModel::lines() const {
+  std::vector<std::string> shown;
+  std::string line;
+  for (std::size_t row = 0; row < cells_.size(); ++row) {
+    const auto& cells = cells_[row];
+    const int end = wrapped_at_[row] > 0 ? wrapped_at_[row] : cell_columns;
+    for (int column = 0; column < end; ++column) {
+      append_utf8(line, cells[static_cast<std::size_t>(column)]);
+    }
+    if (wrapped_at_[row] == 0) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      shown.push_back(line);
+      line.clear();
+    }
+  }
+  return shown;
+}
+
+std::string ScreenModel::take_answers() {
+  std::string answers;
+  answers.swap(answers_);
+  return answers;
 }
 
 std::vector<std::string> ScreenModel::rows() const {

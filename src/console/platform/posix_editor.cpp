@@ -23,11 +23,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -111,6 +114,11 @@ struct Editor {
   Sequence sequence;
   // A byte that ended a sequence out of its grammar, to be read again as a key of its own.
   int byte_put_back = -1;
+  // The keys typed while the editor waited for the terminal to say where its cursor is, to be
+  // read before those still in the terminal.
+  std::string keys_read_ahead;
+  // Whether the terminal once left that question unanswered.
+  bool cursor_unreported = false;
 };
 
 Editor editor;
@@ -147,14 +155,14 @@ int columns_of(wchar_t character) {
   return columns < 0 ? 2 : columns;
 }
 
-// The row of the cursor, counted from the prompt's, with the line drawn `width` columns wide.
-int cursor_row(EditLine* line, int width) {
+// The columns from the prompt's start to the cursor, as the line is drawn.
+int cursor_offset(EditLine* line) {
   const LineInfoW* typed = el_wline(line);
   int column = editor.prompt_columns;
   for (const wchar_t* character = typed->buffer; character < typed->cursor; ++character) {
     column += columns_of(*character);
   }
-  return width > 0 ? column / width : 0;
+  return column;
 }
 
 int screen_width(EditLine* line) {
@@ -162,11 +170,121 @@ int screen_width(EditLine* line) {
   return el_get(line, EL_GETTC, "co", &width) == 0 ? width : 0;
 }
 
+// How long the terminal has to say where its cursor is; on a local terminal it answers at once.
+constexpr auto answer_wait = std::chrono::milliseconds(200);
+
+timespec time_left_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::max(deadline - std::chrono::steady_clock::now(),
+                             std::chrono::steady_clock::duration::zero());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
+// The column of a cursor position report, ESC [ row ; column R, that ends `bytes`, counted from
+// 0; -1 when `bytes` end otherwise.
+int reported_column(std::string_view bytes, std::size_t& report_start) {
+  if (bytes.empty() || bytes.back() != 'R') {
+    return -1;
+  }
+  report_start = bytes.rfind('\x1b');
+  if (report_start == std::string_view::npos) {
+    return -1;
+  }
+  const std::string_view report = bytes.substr(report_start);
+  const std::size_t separator = report.find(';');
+  const auto all_digits = [](std::string_view digits) {
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                          [](char digit) { return digit >= '0' && digit <= '9'; });
+  };
+  if (report.size() < 6 || report[1] != '[' || separator == std::string_view::npos ||
+      !all_digits(report.substr(2, separator - 2)) ||
+      !all_digits(report.substr(separator + 1, report.size() - separator - 2))) {
+    return -1;
+  }
+  int column = 0;
+  std::from_chars(report.data() + separator + 1, report.data() + report.size() - 1, column);
+  return column - 1;
+}
+
+// Asks the terminal where its cursor is, and waits a moment for the answer. Every other byte that
+// arrives meanwhile is a key typed, kept in order for the key reader; the answer alone is taken
+// out. A terminal that does not answer in time is not asked again: its answer, should it come
+// later, is an escape sequence bound to nothing, which the key reader drops whole. Returns the
+// cursor's column counted from 0, or -1 with no answer.
+int reported_cursor_column() {
+  if (editor.cursor_unreported) {
+    return -1;
+  }
+  std::fputs("\x1b[6n", stdout);
+  std::fflush(stdout);
+  const auto deadline = std::chrono::steady_clock::now() + answer_wait;
+  std::string& kept = editor.keys_read_ahead;
+  const std::size_t answer_from = kept.size();
+  for (;;) {
+    const timespec left = time_left_until(deadline);
+    pollfd watched = {STDIN_FILENO, POLLIN, 0};
+    const int ready = ppoll(&watched, 1, &left, nullptr);
+    if (ready == 0) {
+      editor.cursor_unreported = true;
+      return -1;
+    }
+    char byte = 0;
+    const ssize_t count = ready > 0 ? ::read(STDIN_FILENO, &byte, 1) : -1;
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
+      return -1;
+    }
+    if (count < 0) {
+      continue;
+    }
+    kept.push_back(byte);
+    std::size_t report_start = 0;
+    const int column = reported_column(std::string_view(kept).substr(answer_from), report_start);
+    if (column >= 0) {
+      kept.erase(answer_from + report_start);
+      return column;
+    }
+  }
+}
+
+// The rows from the cursor's up to the prompt's, after a resize from the width the line was
+// drawn at to the width the terminal has now. A terminal of xterm's kind keeps its rows as they
+// were; one that wraps its lines again at the new width (tmux, VTE, konsole, kitty) moves the
+// cursor with its character. Where the terminal tells its cursor's column and only one of the two
+// puts it there, that one is taken. Otherwise the fewer rows of the two: on a terminal that was
+// widened and kept its rows, or one that was narrowed and wrapped again, that leaves the first
+// rows of the line as they were above its new drawing; the more rows would clear rows above the
+// prompt that hold what the program wrote before, which nobody could read again, while the
+// copy left is the program's own line, with the whole line drawn below it.
+int rows_up_to_prompt(EditLine* line) {
+  const int offset = cursor_offset(line);
+  const int drawn_at = screen_width(line);
+  const int told = columns_now();
+  const int now = told > 0 ? told : drawn_at;
+  if (drawn_at <= 0) {
+    return 0;
+  }
+  const int rows_kept = offset / drawn_at;
+  const int rows_wrapped_again = offset / now;
+  if (rows_kept == rows_wrapped_again) {
+    return rows_kept;
+  }
+  const int column = reported_cursor_column();
+  const bool column_if_kept = column == std::min(offset % drawn_at, now - 1);
+  const bool column_if_wrapped_again = column == offset % now;
+  if (column_if_kept && !column_if_wrapped_again) {
+    return rows_kept;
+  }
+  if (column_if_wrapped_again && !column_if_kept) {
+    return rows_wrapped_again;
+  }
+  return std::min(rows_kept, rows_wrapped_again);
+}
+
 // After fg the shell has left the cursor at the start of a line of its own, and the prompt and
 // the line are drawn there. After a resize or a continue without a stop they are drawn again in
-// place: from the prompt's row, as it was at the width the line was drawn at, the screen is
-// cleared first. The size is taken as the terminal has it now (it may have changed while the
-// program was stopped).
+// place: from the prompt's row the screen is cleared first. The size is taken as the terminal has
+// it now (it may have changed while the program was stopped).
 void draw_again_if_asked(EditLine* line) {
   const bool returned_from_stop = take_return_from_stop();
   const bool continued = take_continue();
@@ -175,7 +293,7 @@ void draw_again_if_asked(EditLine* line) {
     return;
   }
   if (!returned_from_stop) {
-    const std::string clearing = rows_up_cleared(cursor_row(line, screen_width(line)));
+    const std::string clearing = rows_up_cleared(rows_up_to_prompt(line));
     std::fwrite(clearing.data(), 1, clearing.size(), stdout);
   }
   el_resize(line);
@@ -209,6 +327,11 @@ int read_key_byte(EditLine* line, char& byte) {
   enter_own_mode_once();
   for (;;) {
     draw_again_if_asked(line);
+    if (!editor.keys_read_ahead.empty()) {
+      byte = editor.keys_read_ahead.front();
+      editor.keys_read_ahead.erase(0, 1);
+      return 1;
+    }
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
     if (ppoll(&watched, 1, nullptr, &editor.mask_while_waiting) < 0) {
       if (errno == EINTR) {

@@ -5,6 +5,7 @@
 //
 // term.h defines a macro for each capability (lines, columns, clear_screen, ...), so it is
 // included here alone.
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -107,6 +108,11 @@ std::string rows_up_cleared(int rows) {
     moves += known.up;
   }
   return moves + known.start_of_row + known.clear_below;
+}
+
+int columns_now() {
+  winsize size{};
+  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 bool erase_screen() {

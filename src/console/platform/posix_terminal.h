@@ -10,4 +10,7 @@ namespace console::platform {
 // needs first. Only what the kind can do of that.
 std::string rows_up_cleared(int rows);
 
+// The columns of the terminal on standard output as it has them now, or 0 when it does not say.
+int columns_now();
+
 }  // namespace console::platform
