@@ -18,21 +18,26 @@
 
 namespace {
 
+using testing_support::answer_of_1_m3_2;
 using testing_support::arrives;
+using testing_support::at_first_coefficient;
+using testing_support::at_next_coefficient;
 using testing_support::describe;
+using testing_support::end_of_input_key;
 using testing_support::pause_prompt;
+using testing_support::ready_for_keys_after;
 using testing_support::Resizing;
 using testing_support::ScreenModel;
 using testing_support::starting_settings;
+using testing_support::takes_single_keys;
 using testing_support::Terminal;
+using testing_support::utf8_locale;
+using testing_support::xterm;
 using namespace std::chrono_literals;
 
-const std::string menu_end = " 2.Ответ с решением\r\n";
-const std::string answer_of_1_m3_2 = "D= 1\r\nОтвет: 1x= 2\r\n       2x= 1\r\n";
+// What the readings write after 1 -3 2 typed at "a= " in the answer-only mode.
+const std::string discriminant_and_answer_of_1_m3_2 = "D= 1\r\n" + answer_of_1_m3_2;
 
-const char utf8_locale[] = "LC_ALL=C.UTF-8";
-const char xterm[] = "TERM=xterm";
-const char end_of_input_key[] = "\x04";  // Ctrl+D
 const char left[] = "\x1b[D";
 
 std::string repeated(const std::string& keys, int times) {
@@ -41,49 +46,6 @@ std::string repeated(const std::string& keys, int times) {
     all += keys;
   }
   return all;
-}
-
-// The terminal takes single keys without echo: the pause, or the editor at a line.
-bool takes_single_keys(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO)) == 0;
-}
-
-// Waits for `text`, then for the terminal to take single keys.
-::testing::AssertionResult ready_for_keys_after(Terminal& terminal, const std::string& text) {
-  const auto shown = arrives(terminal, text);
-  if (!shown) {
-    return shown;
-  }
-  if (!terminal.wait_for_settings(takes_single_keys)) {
-    return ::testing::AssertionFailure()
-           << "after " << ::testing::PrintToString(text)
-           << " the terminal stays in canonical mode: " << describe(terminal.settings());
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// Past the banner's pause and the menu, at the first "a= " of the answer-only mode.
-::testing::AssertionResult at_first_reading(Terminal& terminal) {
-  auto ready = ready_for_keys_after(terminal, pause_prompt);
-  if (ready) {
-    terminal.type("x");
-    ready = ready_for_keys_after(terminal, menu_end);
-  }
-  if (ready) {
-    terminal.type("1\r");
-    ready = ready_for_keys_after(terminal, "a= ");
-  }
-  return ready;
-}
-
-// After an answer: one key at the pause, and the next cycle's "a= ".
-::testing::AssertionResult at_next_reading(Terminal& terminal) {
-  auto ready = ready_for_keys_after(terminal, pause_prompt);
-  if (ready) {
-    terminal.type("x");
-    ready = ready_for_keys_after(terminal, "a= ");
-  }
-  return ready;
 }
 
 // Waits, within the deadline, for the program to end with status 0 and the terminal as it was
@@ -179,10 +141,10 @@ class Key : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(Key, LeavesTheLineAsTypedOrMovesAsBound) {
   const termios before = starting_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type(GetParam().keys + "\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
-  ASSERT_TRUE(at_next_reading(terminal));
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
   ends_at_ctrl_d(terminal, before);
 }
 
@@ -229,13 +191,13 @@ TEST_P(StartingSettings, AreGivenBackExactly) {
   termios before = starting_settings();
   GetParam().change(before);
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type("1 -3 27");
   ASSERT_TRUE(arrives(terminal, "1 -3 27"));
   EXPECT_EQ(describe(terminal.settings()), describe(editing_mode_of(before)));
   // The user's erase character erases in the editor too.
   terminal.type(std::string(1, static_cast<char>(before.c_cc[VERASE])) + "\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
   ASSERT_TRUE(ready_for_keys_after(terminal, pause_prompt));
   terminal.type("x");
   ASSERT_TRUE(arrives(terminal, "a= "));
@@ -252,15 +214,15 @@ TEST(NoSignalKeys, CtrlCAtALineIsAKey) {
   termios before = starting_settings();
   before.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type("1 -3");
   ASSERT_TRUE(arrives(terminal, "1 -3"));
   terminal.type("\x03");
   EXPECT_TRUE(terminal.stays_quiet(300ms)) << ::testing::PrintToString(terminal.unmatched());
   EXPECT_FALSE(terminal.program_ended()) << "Ctrl+C ended the program under -isig";
   terminal.type(" 2\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
-  ASSERT_TRUE(at_next_reading(terminal));
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
   ends_at_ctrl_d(terminal, before);
 }
 
@@ -436,7 +398,7 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
   Shown shown{ScreenModel(24, 40, resize.resizing)};
   shown.answers = resize.answers;
   terminal.resize(24, 40);
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   std::string typed = std::string(44, '0') + "1 -3 2";
   terminal.type(typed);
   ASSERT_TRUE(arrives(terminal, "1 -3 2"));
@@ -477,8 +439,8 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
                 repeated(std::string(1, static_cast<char>(before.c_cc[VERASE])),
                          static_cast<int>(typed.size() - 50)) +
                 "\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
-  ASSERT_TRUE(at_next_reading(terminal));
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
   ends_at_ctrl_d(terminal, before);
 }
 
@@ -502,7 +464,7 @@ TEST_P(ContinueWithoutStop, LeavesTheLineShownOnce) {
   const termios before = starting_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
   Shown shown;
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type("1 -3");
   ASSERT_TRUE(arrives(terminal, "1 -3"));
   for (int time = 0; time < 3; ++time) {
@@ -518,8 +480,8 @@ TEST_P(ContinueWithoutStop, LeavesTheLineShownOnce) {
   shown.catch_up(terminal);
   EXPECT_TRUE(shows_the_line_once(shown.screen, "a= 1 -3 2", 80));
   terminal.type("\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + answer_of_1_m3_2));
-  ASSERT_TRUE(at_next_reading(terminal));
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
   ends_at_ctrl_d(terminal, before);
 }
 
@@ -541,9 +503,9 @@ TEST(CtrlDTypedAhead, DuringTheBannerEndsAtTheFirstReading) {
 TEST(CtrlDTypedAhead, WithThePausesKeyEndsAtTheNextReading) {
   const termios before = starting_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
-  ASSERT_TRUE(at_first_reading(terminal));
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type("1 -3 2\r");
-  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(arrives(terminal, discriminant_and_answer_of_1_m3_2));
   terminal.type(std::string("x") + end_of_input_key);
   ASSERT_TRUE(arrives(terminal, "a= "));
   ends_with_status_zero(terminal, before);

@@ -30,6 +30,7 @@ using testing_support::Launch;
 using testing_support::menu_end;
 using testing_support::pause_prompt;
 using testing_support::reaches;
+using testing_support::ready_for_keys_after;
 using testing_support::starting_settings;
 using testing_support::takes_single_keys;
 using testing_support::Terminal;
@@ -50,12 +51,6 @@ std::string repeated(const std::string& keys, int times) {
   return all;
 }
 
-// Waits for `text` and then for the terminal to take single keys: a key typed before that would
-// be echoed by the terminal itself, and then once more by the editor.
-::testing::AssertionResult ready_for_keys_after(Terminal& terminal, const std::string& text) {
-  return reaches(terminal, text, takes_single_keys);
-}
-
 // The first child of process `parent`, as the system lists it; 0 when it has none.
 pid_t child_of(pid_t parent) {
   const std::string id = std::to_string(parent);
@@ -73,13 +68,8 @@ class EditorTest : public ::testing::Test {
   }
 
   // After an answer: one key at the pause, and the next cycle's "a= ".
-  ::testing::AssertionResult next_cycle(Terminal& terminal) {
-    auto ready = ready_for_keys_after(terminal, pause_prompt);
-    if (ready) {
-      terminal.type("x");
-      ready = ready_for_keys_after(terminal, "a= ");
-    }
-    return ready;
+  static ::testing::AssertionResult next_cycle(Terminal& terminal) {
+    return testing_support::at_next_coefficient(terminal, takes_single_keys);
   }
 
   // Ctrl+D at an empty "a= ": the program ends with status 0, the terminal as it was.

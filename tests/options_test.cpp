@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "locales.h"
 #include "process.h"
 #include "scoped_locale.h"
 #include "terminal.h"
@@ -41,7 +42,8 @@ std::string refusal(const std::string& argument) {
 // The program with `arguments` under `locale`, standard input empty unless given, both output
 // streams kept apart.
 Outcome run_with_arguments(const std::vector<std::string>& arguments,
-                           const std::string& locale = "C.UTF-8", Stream output = Stream::pipe(),
+                           const std::string& locale = testing_support::c_utf8.name,
+                           Stream output = Stream::pipe(),
                            Stream input = Stream::file("/dev/null", O_RDONLY)) {
   std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
   command.insert(command.end(), arguments.begin(), arguments.end());
@@ -155,21 +157,17 @@ TEST(Options, ManualPagesNameTheProjectsVersion) {
 
 // On a terminal the usage and the refusal read in the terminal's codeset, as every text does.
 TEST(Options, ReadableOnATerminal) {
-  struct Expected {
-    const char* locale;
-    const char* codeset;
-  };
-  for (const Expected expected :
-       {Expected{"C.UTF-8", "UTF-8"}, Expected{"ru_RU.KOI8-R", "KOI8-R"}}) {
-    SCOPED_TRACE(expected.locale);
-    if (!testing_support::locale_exists(expected.locale)) {
-      ADD_FAILURE() << "the locale " << expected.locale << " is missing";
+  for (const testing_support::Locale& expected :
+       {testing_support::c_utf8, testing_support::russian_koi8_r}) {
+    SCOPED_TRACE(expected.name);
+    if (const auto ready = testing_support::is_ready(expected); !ready) {
+      ADD_FAILURE() << ready.message();
       continue;
     }
     const auto shown = [&](const std::string& utf8) {
       return testing_support::convert_codeset(utf8, "UTF-8", expected.codeset);
     };
-    const std::string locale = std::string("LC_ALL=") + expected.locale;
+    const std::string locale = std::string("LC_ALL=") + expected.name;
     {
       Launch launch({QUADRATIC_PROGRAM, "--help"}, {locale});
       testing_support::Terminal terminal(launch, testing_support::fresh_terminal_settings());
@@ -225,27 +223,23 @@ std::string reason_under(const char* locale, int error) {
 // A locale, the codeset the answers and complaints come in under it, and an argument in the
 // locale's codeset with what the refusal shows of it.
 struct PipeCase {
-  const char* locale;
+  testing_support::Locale locale;
   const char* codeset;
   std::string argument;
   std::string argument_shown;
 };
 
-void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.locale; }
+void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.locale.name; }
 
 class MessagesOnAPipe : public testing::TestWithParam<PipeCase> {
  protected:
-  void SetUp() override {
-    if (!testing_support::locale_exists(GetParam().locale)) {
-      GTEST_FAIL() << "the locale " << GetParam().locale << " is missing";
-    }
-  }
+  void SetUp() override { ASSERT_TRUE(testing_support::is_ready(GetParam().locale)); }
 
   static std::string shown(const std::string& utf8) { return in_codeset(utf8, GetParam().codeset); }
 };
 
 TEST_P(MessagesOnAPipe, HelpInTheLocalesCodeset) {
-  const Outcome outcome = run_with_arguments({"--help"}, GetParam().locale);
+  const Outcome outcome = run_with_arguments({"--help"}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 0);
   const std::string first_line = shown(help_first_line);
   const std::string last_line = shown("Подробное описание: man quadratic\n");
@@ -255,7 +249,7 @@ TEST_P(MessagesOnAPipe, HelpInTheLocalesCodeset) {
 }
 
 TEST_P(MessagesOnAPipe, VersionInTheLocalesCodeset) {
-  const Outcome outcome = run_with_arguments({"--version"}, GetParam().locale);
+  const Outcome outcome = run_with_arguments({"--version"}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.output.substr(0, version_line.size()), version_line);
   EXPECT_NE(outcome.output.find(shown("\nLicence: the Expat licence, which SPDX calls MIT.\n")),
@@ -264,7 +258,7 @@ TEST_P(MessagesOnAPipe, VersionInTheLocalesCodeset) {
 }
 
 TEST_P(MessagesOnAPipe, RefusalInTheLocalesCodesetWithTheArgumentConverted) {
-  const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale);
+  const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 2);
   EXPECT_EQ(outcome.error_output, shown("quadratic: неизвестный параметр «") +
                                       GetParam().argument_shown +
@@ -273,35 +267,35 @@ TEST_P(MessagesOnAPipe, RefusalInTheLocalesCodesetWithTheArgumentConverted) {
 
 TEST_P(MessagesOnAPipe, FailedWriteInTheLocalesCodesetWithTheSystemsReason) {
   const Outcome outcome =
-      run_with_arguments({"--help"}, GetParam().locale, Stream::file("/dev/full", O_WRONLY));
+      run_with_arguments({"--help"}, GetParam().locale.name, Stream::file("/dev/full", O_WRONLY));
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.error_output, shown("quadratic: не удалось записать стандартный вывод: ") +
-                                      reason_under(GetParam().locale, ENOSPC) + "\n");
+                                      reason_under(GetParam().locale.name, ENOSPC) + "\n");
 }
 
 // The screens a pipe gets stay Windows-1251 under every locale.
 TEST_P(MessagesOnAPipe, FailedReadInTheLocalesCodesetAfterTheScreensInWindows1251) {
-  const Outcome outcome = run_with_arguments({}, GetParam().locale, Stream::pipe(),
+  const Outcome outcome = run_with_arguments({}, GetParam().locale.name, Stream::pipe(),
                                              Stream::file("/", O_RDONLY | O_DIRECTORY));
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.output.substr(0, greeting_bytes.size()), greeting_bytes);
   EXPECT_EQ(outcome.error_output, shown("quadratic: не удалось прочитать стандартный ввод: ") +
-                                      reason_under(GetParam().locale, EISDIR) + "\n");
+                                      reason_under(GetParam().locale.name, EISDIR) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, MessagesOnAPipe,
-    testing::Values(PipeCase{"C.UTF-8", "UTF-8", "привет", "привет"},
-                    PipeCase{"ru_RU.UTF-8", "UTF-8", "привет", "привет"},
+    testing::Values(PipeCase{testing_support::c_utf8, "UTF-8", "привет", "привет"},
+                    PipeCase{testing_support::russian_utf8, "UTF-8", "привет", "привет"},
                     // The same word in KOI8-R.
-                    PipeCase{"ru_RU.KOI8-R", "KOI8-R", "\xd0\xd2\xc9\xd7\xc5\xd4",
+                    PipeCase{testing_support::russian_koi8_r, "KOI8-R", "\xd0\xd2\xc9\xd7\xc5\xd4",
                              "\xd0\xd2\xc9\xd7\xc5\xd4"},
                     // ASCII has no Russian letters: the texts come in UTF-8, and the bytes of a
                     // UTF-8 argument, which are no ASCII, escaped.
-                    PipeCase{"C", "UTF-8", "привет",
+                    PipeCase{testing_support::c_ascii, "UTF-8", "привет",
                              "\\xd0\\xbf\\xd1\\x80\\xd0\\xb8\\xd0\\xb2\\xd0\\xb5\\xd1\\x82"}),
     [](const testing::TestParamInfo<PipeCase>& param) {
-      std::string name = param.param.locale;
+      std::string name = param.param.locale.name;
       for (char& c : name) {
         if (c == '.' || c == '-') {
           c = '_';

@@ -1,6 +1,6 @@
 // Locales for the tests, without touching the global locale where a test has no reason to: the C
-// locale as a locale_t for the _l functions, a check that a locale is installed, and, for the
-// tests that prove the program ignores a "," decimal point, a global locale set for a scope.
+// locale as a locale_t for the _l functions and, for the tests that prove the program ignores a
+// "," decimal point, a global locale set for a scope (locales.h checks that a locale is ready).
 // Header-only, so that the fuzz build, which compiles its sources itself, can use it too.
 #pragma once
 
@@ -15,16 +15,6 @@ namespace testing_support {
 inline locale_t c_locale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
   return c;
-}
-
-// Whether the locale `name` is installed, so that a program given it does not fall back to C.
-inline bool locale_exists(const char* name) {
-  const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
-  if (locale == nullptr) {
-    return false;
-  }
-  freelocale(locale);
-  return true;
 }
 
 // Sets the global locale for the lifetime of this object, as the program's locale step does, and

@@ -90,6 +90,13 @@ inline bool takes_single_keys(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO)) == 0;
 }
 
+// Waits for `text` and then for the terminal to take single keys: a key typed before that would
+// be echoed by the terminal itself, and then once more by the editor.
+inline ::testing::AssertionResult ready_for_keys_after(Terminal& terminal,
+                                                       const std::string& text) {
+  return reaches(terminal, text, takes_single_keys);
+}
+
 // Any settings: the terminal's own line takes what is typed ahead as it is.
 inline bool any_settings(const termios& /*settings*/) { return true; }
 
@@ -111,6 +118,18 @@ template <class Ready>
   }
   if (reached) {
     terminal.type("1\r");
+    reached = reaches(terminal, "a= ", ready);
+  }
+  return reached;
+}
+
+// After an answer: one key at the pause, and the next cycle's "a= ", where the terminal's
+// settings are waited for until they meet `ready`.
+template <class Ready>
+::testing::AssertionResult at_next_coefficient(Terminal& terminal, Ready ready) {
+  auto reached = pause_is_waiting(terminal);
+  if (reached) {
+    terminal.type("x");
     reached = reaches(terminal, "a= ", ready);
   }
   return reached;
