@@ -593,17 +593,6 @@ void remember(std::string_view line) {
   history(editor.history, &event, H_ENTER, entry.c_str());
 }
 
-// The terminal's settings while a line is edited: a key at a time, unseen by the terminal's own
-// echo, and nothing else changed. Ctrl+C stays a signal or a key as the user chose, the erase and
-// kill characters stay the user's, and Ctrl+V and the like reach the editor.
-termios editing_settings(const termios& before) {
-  termios editing = before;
-  editing.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  editing.c_cc[VMIN] = 1;
-  editing.c_cc[VTIME] = 0;
-  return editing;
-}
-
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
 const char* edited_line(int& count) {
   editor.keys_ended = false;
@@ -627,7 +616,7 @@ const char* guarded_line(const termios* before, int& count) {
     // Until libedit waits for a key, Ctrl+Z and continues are held back.
     GuardedMode mode{};
     mode.before = *before;
-    mode.own = editing_settings(*before);
+    mode.own = single_key_settings(*before);
     mode.entered_elsewhere = true;
     editor.own_mode_entered = false;
     start_guard(mode);

@@ -47,10 +47,7 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   if (tcgetattr(STDIN_FILENO, &mode.before) != 0) {
     return write_to_screen(screen, prompt) && write_all("\n", 1);
   }
-  mode.own = mode.before;
-  mode.own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  mode.own.c_cc[VMIN] = 1;
-  mode.own.c_cc[VTIME] = 0;
+  mode.own = single_key_settings(mode.before);
   start_guard(mode);
   // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
   // appears stays off the screen.

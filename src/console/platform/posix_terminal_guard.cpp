@@ -170,6 +170,14 @@ bool may_change_settings() {
   return free_to_set;
 }
 
+termios single_key_settings(const termios& before) {
+  termios own = before;
+  own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  own.c_cc[VMIN] = 1;
+  own.c_cc[VTIME] = 0;
+  return own;
+}
+
 void start_guard(const GuardedMode& mode) {
   without_signals([&] {
     settings_before = mode.before;

@@ -18,6 +18,12 @@ struct GuardedMode {
   bool entered_elsewhere;
 };
 
+// The settings of a wait for single keys, the pause's and the line editor's: a key at a time,
+// unseen by the terminal's own echo, and nothing else of `before` changed. Ctrl+C stays a signal
+// or a key as the user chose, the erase and kill characters stay the user's, and Ctrl+V and the
+// like reach the program.
+termios single_key_settings(const termios& before);
+
 // Only the terminal's foreground process group may change its settings; a job in the background
 // that tried would be stopped for it, even while it is being killed. A terminal that is not the
 // program's controlling terminal (under setsid, or su, which starts a session of its own) has no
