@@ -66,3 +66,21 @@ copy_tracked_source() {
   done | xargs -0 -r chmod 0755
   find "$dir" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
+
+# start_wine_prefix DIR: a wine prefix of the script's own in DIR, so that nothing of the user's
+# wine is used or changed, without a display (wine shows no dialogs, and the console programs need
+# none). A persistent server keeps wine's own services running from here on, started with their
+# output away from any pipe: a service started by a test would hold the test's pipe open, and the
+# test would wait for its end forever.
+start_wine_prefix() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  mkdir -p "$WINEPREFIX"
+  wineserver -p && wineboot -i </dev/null >/dev/null 2>&1
+}
+
+# stop_wine_prefix: ends the server of the prefix start_wine_prefix made, and waits for it.
+stop_wine_prefix() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
