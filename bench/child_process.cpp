@@ -8,23 +8,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "harness.h"
 
 namespace child_process {
 
 namespace {
 
 using testing_support::Child;
+using testing_support::fail;
 using testing_support::Launch;
 using testing_support::Outcome;
 using testing_support::Stream;
-
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
 
 void expect_success(const std::string& program, const Outcome& outcome) {
   if (outcome.exit_status != 0) {

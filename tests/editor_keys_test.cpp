@@ -24,8 +24,10 @@ using testing_support::at_first_coefficient;
 using testing_support::at_next_coefficient;
 using testing_support::describe;
 using testing_support::end_of_input_key;
+using testing_support::left;
 using testing_support::pause_prompt;
 using testing_support::ready_for_keys_after;
+using testing_support::repeated;
 using testing_support::Resizing;
 using testing_support::ScreenModel;
 using testing_support::starting_settings;
@@ -37,16 +39,6 @@ using namespace std::chrono_literals;
 
 // What the readings write after 1 -3 2 typed at "a= " in the answer-only mode.
 const std::string discriminant_and_answer_of_1_m3_2 = "D= 1\r\n" + answer_of_1_m3_2;
-
-const char left[] = "\x1b[D";
-
-std::string repeated(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) {
-    all += keys;
-  }
-  return all;
-}
 
 // Waits, within the deadline, for the program to end with status 0 and the terminal as it was
 // before.
@@ -106,6 +98,8 @@ std::vector<KeyCase> key_cases() {
     cases.push_back({key.name + "_at_the_end", "1 -3 2" + key.keys});
     cases.push_back({key.name + "_in_the_middle", "1 3 2" + repeated(left, 3) + key.keys + "-"});
   }
+  // Home and End in the cursor keys' application mode, PuTTY's Home and the plain Delete are
+  // among editor_test's edits.
   const std::vector<KeyCase> bound = {
       {"ctrl_left", "1 3 2" + repeated("\x1b[1;5D", 2) + "-"},
       {"alt_left", "1 3 2" + repeated("\x1b[1;3D", 2) + "-"},
@@ -118,15 +112,11 @@ std::vector<KeyCase> key_cases() {
       {"ctrl_right", "1 -3\x01\x1b[1;5C\x1b[1;5C 2"},
       {"alt_right", "1 -3\x01\x1b[1;3C\x1b[1;3C 2"},
       {"esc_then_right", "1 -3\x01\x1b\x1b[C\x1b\x1b[C 2"},
-      {"home_in_application_mode", "-3 2\x1bOH1 "},
       {"home_as_csi_h", "-3 2\x1b[H1 "},
-      {"home_as_putty_sends_it", "-3 2\x1b[1~1 "},
       {"home_as_rxvt_sends_it", "-3 2\x1b[7~1 "},
-      {"end_in_application_mode", "1 -3\x01\x1bOF 2"},
       {"end_as_csi_f", "1 -3\x01\x1b[F 2"},
       {"end_as_putty_sends_it", "1 -3\x01\x1b[4~ 2"},
       {"end_as_rxvt_sends_it", "1 -3\x01\x1b[8~ 2"},
-      {"delete", "1 -3 92" + repeated(left, 2) + "\x1b[3~"},
       {"left_in_application_mode", "1 3 2\x1bOD\x1bOD\x1bOD-"},
       {"pasted_between_markers", "\x1b[200~1 -3 2\x1b[201~"},
       {"pasted_in_the_middle", "1 2" + std::string(left) + "\x1b[200~-3 \x1b[201~"},

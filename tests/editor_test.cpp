@@ -27,28 +27,20 @@ using testing_support::arrives;
 using testing_support::describe;
 using testing_support::end_of_input_key;
 using testing_support::Launch;
+using testing_support::left;
 using testing_support::menu_end;
 using testing_support::pause_prompt;
 using testing_support::reaches;
 using testing_support::ready_for_keys_after;
+using testing_support::repeated;
 using testing_support::starting_settings;
 using testing_support::takes_single_keys;
 using testing_support::Terminal;
 using testing_support::utf8_locale;
 using testing_support::xterm;
 
-const char left[] = "\x1b[D";
-
 bool canonical_with_echo(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-}
-
-std::string repeated(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) {
-    all += keys;
-  }
-  return all;
 }
 
 // The first child of process `parent`, as the system lists it; 0 when it has none.

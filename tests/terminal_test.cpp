@@ -537,6 +537,13 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
                                            "HISTFILE=/dev/null", "TERM=dumb"}),
                   before) {}
 
+  // The shell starts the program itself, which an emulated build's program cannot be.
+  void SetUp() override {
+    if (testing_support::programs_emulated) {
+      GTEST_SKIP() << testing_support::started_without_the_emulator;
+    }
+  }
+
   // Starts the program from the shell and waits for its first pause.
   ::testing::AssertionResult start_program_to_the_pause() {
     const auto prompt = arrives(terminal_, shell_prompt);
@@ -614,9 +621,6 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
 };
 
 TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
-  if (testing_support::programs_emulated) {
-    GTEST_SKIP() << testing_support::started_without_the_emulator;
-  }
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
   ASSERT_TRUE(bring_to_the_foreground_and_close());
@@ -630,9 +634,6 @@ TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
 // kill sends SIGTERM and, to a stopped job, SIGCONT: the job, continued in the background, must
 // end rather than stop again for touching the terminal's settings from there.
 TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
-  if (testing_support::programs_emulated) {
-    GTEST_SKIP() << testing_support::started_without_the_emulator;
-  }
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
   terminal_.type(std::string(GetParam().kill_stopped_job) + "\r");
@@ -646,9 +647,6 @@ TEST_P(JobControl, StoppedAtThePauseThenKilledEnds) {
 // Started in the background, the program stops when its pause first reads the terminal; once fg
 // brings it to the foreground, the pause takes one key as it does for a job started there.
 TEST_P(JobControl, StartedInTheBackgroundThenFgTakesOneKey) {
-  if (testing_support::programs_emulated) {
-    GTEST_SKIP() << testing_support::started_without_the_emulator;
-  }
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type(std::string(QUADRATIC_PROGRAM) + " &\r");
   ASSERT_TRUE(arrives(terminal_, pause_prompt));

@@ -33,9 +33,6 @@ class ScreenModel {
   // The answers to the questions asked since the last call, as a terminal sends them.
   std::string take_answers();
 
-  [[nodiscard]] int cursor_row() const { return row_; }
-  [[nodiscard]] int cursor_column() const { return column_; }
-
  private:
   void put(char32_t character);
   void line_feed();

@@ -24,6 +24,16 @@ inline const std::string end_of_input_key = "\x04";  // Ctrl+D
 inline const std::string interrupt_key = "\x03";     // Ctrl+C
 inline const std::string quit_key = "\x1c";          // Ctrl+Backslash
 inline const std::string stop_key = "\x1a";          // Ctrl+Z
+inline const std::string left = "\x1b[D";  // the left arrow, in the cursor keys' usual mode
+
+// `keys` typed `times` times over.
+inline std::string repeated(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) {
+    all += keys;
+  }
+  return all;
+}
 
 // The start-up screen and the menu as a UTF-8 terminal shows them, with its CR LF line ends.
 inline const std::string banner =
