@@ -91,6 +91,8 @@ need_cross_architectures() {
 need_packages() {
   local missing=() package
   for package in "$@"; do
+    # The lists of several stages share packages; each is named once.
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
       missing+=("$package")
     fi
