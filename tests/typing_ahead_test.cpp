@@ -240,8 +240,12 @@ std::string refusal_of(const std::vector<std::string>& unshare, const std::strin
   for (const std::string& word : unshare) {
     words += (words.empty() ? "" : " ") + word;
   }
-  std::string refusal = words + " with mount fails here: \"" + tried.error_output + "\"";
-  if (tried.error_output.find("cannot change root filesystem propagation") != std::string::npos) {
+  std::string answer = tried.error_output;
+  while (!answer.empty() && answer.back() == '\n') {
+    answer.pop_back();
+  }
+  std::string refusal = words + " with mount fails here: \"" + answer + "\"";
+  if (answer.find("cannot change root filesystem propagation") != std::string::npos) {
     refusal +=
         " (unshare -m makes every mount of its namespace private, which needs the root "
         "folder to be a mount point; the root of a chroot into a plain folder is none)";
