@@ -112,6 +112,60 @@ need_packages() {
     --no-install-recommends "${missing[@]}" >&2
 }
 
+# The tests run under locales of several kinds: one whose decimal point is ",", and one of each
+# codeset a terminal may use, with or without Cyrillic. localedef makes them in build/locales,
+# where the tests find them through LOCPATH (the presets give the folder to CMake, which sets
+# LOCPATH for every test): no root is needed, nothing of the machine changes, and no package
+# upgrade or other program that rebuilds the system's locale archive can take them away.
+# tests/support/locales.h names the same locales and codesets. Each entry: the source locale,
+# the charmap, the name the tests use.
+test_locale_dir=$PWD/build/locales
+test_locales=(
+  "ru_RU UTF-8 ru_RU.UTF-8"
+  "ru_RU KOI8-R ru_RU.KOI8-R"
+  "ru_RU ISO-8859-5 ru_RU.ISO-8859-5"
+  "ru_RU IBM866 ru_RU.CP866"
+  "ru_RU CP1251 ru_RU.CP1251"
+  "de_DE ISO-8859-1 de_DE.ISO-8859-1"
+  "en_US UTF-8 en_US.UTF-8"
+)
+
+# has_test_locale NAME CHARMAP: whether the locale NAME of build/locales has the codeset CHARMAP,
+# as the program sees it there (`locale charmap`).
+has_test_locale() {
+  [ "$(LOCPATH=$test_locale_dir LC_ALL=$1 locale charmap 2>/dev/null)" = "$2" ]
+}
+
+# need_test_locales: makes each of the tests' locales that is missing in build/locales, or broken
+# there, side by side; one that cannot be made stops the script, after localedef's own message,
+# rather than as failing tests later. localedef's sources are in the locales package
+# (test_packages).
+need_test_locales() {
+  local made=() pids=() entry source charmap name i
+  mkdir -p "$test_locale_dir"
+  for entry in "${test_locales[@]}"; do
+    read -r source charmap name <<<"$entry"
+    has_test_locale "$name" "$charmap" && continue
+    rm -rf "${test_locale_dir:?}/$name"
+    localedef --no-archive -i "$source" -f "$charmap" "$test_locale_dir/$name" &
+    made+=("$name")
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "localedef could not make the locale ${made[$i]} in $test_locale_dir." >&2
+      exit 1
+    fi
+  done
+  for entry in "${test_locales[@]}"; do
+    read -r source charmap name <<<"$entry"
+    if ! has_test_locale "$name" "$charmap"; then
+      echo "The locale $name, made in $test_locale_dir, has not the codeset $charmap." >&2
+      exit 1
+    fi
+  done
+}
+
 # project_version BUILD_DIR: the version in CMakeLists.txt's project(), as CMake recorded it when
 # it configured BUILD_DIR. The one place the version is written is project().
 project_version() {
