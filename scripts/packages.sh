@@ -1,14 +1,89 @@
 # Sourced by the build scripts: makes sure Debian packages are installed, reads the project's
 # version, and copies the source as the Debian build takes it.
 
-# What every build of the program on Debian needs: CMake and make, g++, pkgconf (bookworm's
-# pkg-config is only a transitional package for it), through which CMake finds libedit and
-# ncurses' tinfo (libedit-dev brings libncurses-dev). debian/control names the same.
-base_packages=(cmake make g++ pkgconf libedit-dev)
+# Every Debian package the scripts need, in one place: the base list, which every build of the
+# program needs, and each stage's extras. scripts/test installs all of them before anything else
+# happens, so that no install later in the run can undo an earlier step (an install of libc6:i386
+# upgrades the machine's own libc6, libc-bin and locales to its version, and the locales package
+# rebuilds the system's locale archive on its way). Each script still installs its own lists, so
+# that it can run alone.
+
+# CMake and make, g++, pkgconf (bookworm's pkg-config is only a transitional package for it),
+# through which CMake finds libedit and ncurses' tinfo (libedit-dev brings libncurses-dev), and
+# Boost's headers. debian/control names the same.
+base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
+
+# The g++ build's tests (scripts/test --quick): GoogleTest; MPFR, for the comparison of the
+# solver's two ways of extended precision; the locales' sources and charmaps, from which
+# scripts/test makes the test locales with localedef; mount, which hides the conversion modules
+# in a mount namespace of a test's own.
+test_packages=(libgtest-dev libmpfr-dev locales mount)
+
+# The clang++ build and its tests.
+clang_packages=(clang libgtest-dev)
+
+# scripts/test-tidy.
+tidy_packages=(clang clang-tidy libmpfr-dev)
+
+# scripts/test-sanitizers: Debian's clang, its sanitizer runtimes and llvm-symbolizer, by the
+# version-free names, whatever LLVM release it ships.
+sanitizer_packages=(clang libclang-rt-dev llvm libgtest-dev)
+
+# scripts/package: dpkg-dev (dpkg-buildpackage), build-essential (which dpkg-checkbuilddeps asks
+# for), debhelper (debian/rules), git (the list of the source's files), GoogleTest (the tests the
+# package build runs), the mingw-w64 compiler and zip (the Windows zip).
+package_packages=(dpkg-dev build-essential debhelper git libgtest-dev g++-mingw-w64-x86-64 zip)
+
+# scripts/test-package: dpkg-dev (dpkg-parsechangelog), binutils (readelf and strings),
+# binutils-mingw-w64-x86-64 (objdump for PE files), lintian, man-db and groff-base (groff and
+# preconv: the manual pages), unzip, wine (the exe's usage) and help2man.
+package_test_packages=(dpkg-dev binutils binutils-mingw-w64-x86-64 lintian man-db groff-base
+  unzip wine wine64 help2man)
+
+# scripts/test-windows: the mingw-w64 build, and the tests that run it under wine.
+windows_packages=(libgtest-dev g++-mingw-w64-x86-64 wine wine64)
+
+# scripts/test-cross: the foreign architectures dpkg must know first, Debian's cross compilers,
+# qemu-user, and each architecture's -dev packages (pkgconf:ARCH gives ARCH's pkg-config,
+# aarch64-linux-gnu-pkg-config, ...); dpkg-dev, build-essential, debhelper and git for the
+# package's cross build, as scripts/package builds it, whose arm64 build dependencies are among
+# the -dev packages here.
+cross_architectures=(i386 arm64 armhf)
+cross_packages=(libgtest-dev libmpfr-dev qemu-user-static g++-i686-linux-gnu g++-aarch64-linux-gnu
+  g++-arm-linux-gnueabihf dpkg-dev build-essential debhelper git)
+for cross_architecture in "${cross_architectures[@]}"; do
+  cross_packages+=("libedit-dev:$cross_architecture" "libncurses-dev:$cross_architecture"
+    "libgtest-dev:$cross_architecture" "libmpfr-dev:$cross_architecture"
+    "pkgconf:$cross_architecture")
+done
+unset cross_architecture
+
+# scripts/bench (not part of scripts/test).
+bench_packages=(libbenchmark-dev)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {
   need_packages "${base_packages[@]}" "$@"
+}
+
+# need_cross_architectures: adds the architectures of the cross builds to dpkg when run as root;
+# otherwise names those it lacks and stops. need_packages then updates the package lists before
+# it installs, which it will: nothing of a new architecture can be installed yet.
+need_cross_architectures() {
+  local missing=() architecture
+  for architecture in "${cross_architectures[@]}"; do
+    dpkg --print-foreign-architectures | grep -qx "$architecture" || missing+=("$architecture")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "dpkg lacks these architectures: ${missing[*]}" >&2
+    echo "Add them (sudo dpkg --add-architecture ARCH) and run this again." >&2
+    exit 1
+  fi
+  for architecture in "${missing[@]}"; do
+    echo "Adding the architecture $architecture to dpkg" >&2
+    dpkg --add-architecture "$architecture"
+  done
 }
 
 # need_packages PACKAGE...: installs those that are missing when run as root; otherwise names
@@ -16,6 +91,8 @@ need_base_packages() {
 need_packages() {
   local missing=() package
   for package in "$@"; do
+    # The lists of several stages share packages; each is named once.
+    [[ " ${missing[*]} " == *" $package "* ]] && continue
     if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
       missing+=("$package")
     fi
@@ -33,6 +110,60 @@ need_packages() {
   apt-get "${wait_for_lock[@]}" update -qq
   DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
     --no-install-recommends "${missing[@]}" >&2
+}
+
+# The tests run under locales of several kinds: one whose decimal point is ",", and one of each
+# codeset a terminal may use, with or without Cyrillic. localedef makes them in build/locales,
+# where the tests find them through LOCPATH (the presets give the folder to CMake, which sets
+# LOCPATH for every test): no root is needed, nothing of the machine changes, and no package
+# upgrade or other program that rebuilds the system's locale archive can take them away.
+# tests/support/locales.h names the same locales and codesets. Each entry: the source locale,
+# the charmap, the name the tests use.
+test_locale_dir=$PWD/build/locales
+test_locales=(
+  "ru_RU UTF-8 ru_RU.UTF-8"
+  "ru_RU KOI8-R ru_RU.KOI8-R"
+  "ru_RU ISO-8859-5 ru_RU.ISO-8859-5"
+  "ru_RU IBM866 ru_RU.CP866"
+  "ru_RU CP1251 ru_RU.CP1251"
+  "de_DE ISO-8859-1 de_DE.ISO-8859-1"
+  "en_US UTF-8 en_US.UTF-8"
+)
+
+# has_test_locale NAME CHARMAP: whether the locale NAME of build/locales has the codeset CHARMAP,
+# as the program sees it there (`locale charmap`).
+has_test_locale() {
+  [ "$(LOCPATH=$test_locale_dir LC_ALL=$1 locale charmap 2>/dev/null)" = "$2" ]
+}
+
+# need_test_locales: makes each of the tests' locales that is missing in build/locales, or broken
+# there, side by side; one that cannot be made stops the script, after localedef's own message,
+# rather than as failing tests later. localedef's sources are in the locales package
+# (test_packages).
+need_test_locales() {
+  local made=() pids=() entry source charmap name i
+  mkdir -p "$test_locale_dir"
+  for entry in "${test_locales[@]}"; do
+    read -r source charmap name <<<"$entry"
+    has_test_locale "$name" "$charmap" && continue
+    rm -rf "${test_locale_dir:?}/$name"
+    localedef --no-archive -i "$source" -f "$charmap" "$test_locale_dir/$name" &
+    made+=("$name")
+    pids+=($!)
+  done
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "localedef could not make the locale ${made[$i]} in $test_locale_dir." >&2
+      exit 1
+    fi
+  done
+  for entry in "${test_locales[@]}"; do
+    read -r source charmap name <<<"$entry"
+    if ! has_test_locale "$name" "$charmap"; then
+      echo "The locale $name, made in $test_locale_dir, has not the codeset $charmap." >&2
+      exit 1
+    fi
+  done
 }
 
 # project_version BUILD_DIR: the version in CMakeLists.txt's project(), as CMake recorded it when

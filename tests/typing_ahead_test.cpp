@@ -205,8 +205,8 @@ TEST(HangUp, AtAReadingEndsTheInputQuietly) {
       << "the menu's last line, then the line end the end of input writes";
 }
 
-// A minimal system may have no conversion modules at all; a UTF-8 screen needs none. Run in a
-// mount namespace of its own with an empty folder over the modules, which takes root.
+// A minimal system may have no conversion modules at all; a UTF-8 screen needs none. The program
+// runs in a mount namespace of its own, with an empty folder mounted over the modules.
 const char* conversion_modules_folder() {
   for (const char* folder : {"/usr/lib/x86_64-linux-gnu/gconv", "/usr/lib64/gconv",
                              "/usr/lib/aarch64-linux-gnu/gconv", "/usr/lib/gconv"}) {
@@ -217,23 +217,71 @@ const char* conversion_modules_folder() {
   return nullptr;
 }
 
+// The ways to a mount namespace of the test's own, the first that works taken: unshare -m, which
+// takes root, and else a user namespace of its own as well (unshare -r -m), which a user may
+// have where the kernel allows it, though not in a chroot.
+const std::vector<std::vector<std::string>> mount_namespace_commands = {
+    {"/usr/bin/unshare", "-m"}, {"/usr/bin/unshare", "-r", "-m"}};
+
+// What the machine answers when `unshare` mounts an empty folder over `folder`, in words a skip
+// can give.
+std::string refusal_of(const std::vector<std::string>& unshare, const std::string& folder) {
+  std::vector<std::string> command = unshare;
+  command.insert(command.end(), {"/bin/sh", "-c", "mount -t tmpfs none " + folder});
+  Launch launch(command);
+  launch.input = testing_support::Stream::none();
+  launch.output = testing_support::Stream::pipe();
+  launch.error = testing_support::Stream::pipe();
+  const testing_support::Outcome tried = testing_support::run(launch);
+  if (tried.exit_status == 0) {
+    return "";
+  }
+  std::string words;
+  for (const std::string& word : unshare) {
+    words += (words.empty() ? "" : " ") + word;
+  }
+  std::string answer = tried.error_output;
+  while (!answer.empty() && answer.back() == '\n') {
+    answer.pop_back();
+  }
+  std::string refusal = words + " with mount fails here: \"" + answer + "\"";
+  if (answer.find("cannot change root filesystem propagation") != std::string::npos) {
+    refusal +=
+        " (unshare -m makes every mount of its namespace private, which needs the root "
+        "folder to be a mount point; the root of a chroot into a plain folder is none)";
+  }
+  return refusal;
+}
+
 class NoConversionModules : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoConversionModules, ScreenStillGetsUtf8) {
   if (testing_support::programs_emulated) {
     GTEST_SKIP() << testing_support::started_without_the_emulator;
   }
-  if (geteuid() != 0) {
-    GTEST_SKIP() << "hiding the conversion modules takes a mount namespace, which takes root";
-  }
   const char* folder = conversion_modules_folder();
   if (folder == nullptr) {
     GTEST_SKIP() << "no folder of iconv's conversion modules found to hide";
   }
-  const std::string hide_and_run =
-      std::string("mount -t tmpfs none ") + folder + " && exec " + QUADRATIC_PROGRAM;
-  Launch launch({"/usr/bin/unshare", "-m", "/bin/sh", "-c", hide_and_run},
-                {"LC_ALL", "LC_CTYPE", std::string("LANG=") + GetParam()});
+  std::vector<std::string> command;
+  std::string refusals;
+  for (const auto& unshare : mount_namespace_commands) {
+    const std::string refusal = refusal_of(unshare, folder);
+    if (refusal.empty()) {
+      command = unshare;
+      break;
+    }
+    refusals += (refusals.empty() ? "" : "; ") + refusal;
+  }
+  if (command.empty()) {
+    GTEST_SKIP() << "hiding the conversion modules takes a mount namespace, and this machine "
+                    "gives none: "
+                 << refusals;
+  }
+  command.insert(command.end(),
+                 {"/bin/sh", "-c",
+                  std::string("mount -t tmpfs none ") + folder + " && exec " + QUADRATIC_PROGRAM});
+  Launch launch(command, {"LC_ALL", "LC_CTYPE", std::string("LANG=") + GetParam()});
   const termios before = testing_support::fresh_terminal_settings();
   Terminal terminal(launch, before);
   ASSERT_TRUE(pause_is_waiting(terminal));

@@ -1,7 +1,7 @@
 // The locales the tests run under, each with the codeset it must have, and a check that a test
 // makes before it needs one: a locale that is missing, or listed but broken, fails the test at
 // once with its name, rather than as a wait for texts that never come. scripts/test makes the
-// same locales when they are missing or broken.
+// same locales in build/locales when they are missing or broken there.
 #pragma once
 
 #include <langinfo.h>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace testing_support {
@@ -28,20 +29,30 @@ inline constexpr Locale russian_cp1251 = {"ru_RU.CP1251", "CP1251"};
 inline constexpr Locale german_latin_1 = {"de_DE.ISO-8859-1", "ISO-8859-1"};
 inline constexpr Locale english_utf8 = {"en_US.UTF-8", "UTF-8"};
 
+// Where the tests look for their locales: ctest sets LOCPATH to the folder scripts/test makes
+// them in; without it, the system's.
+inline std::string where_locales_are() {
+  const char* folder = std::getenv("LOCPATH");
+  return folder != nullptr && *folder != '\0'
+             ? std::string("in ") + folder + " (LOCPATH)"
+             : std::string("among the system's locales (LOCPATH is not set; ctest sets it)");
+}
+
 // Whether `locale` is installed and has its codeset.
 inline ::testing::AssertionResult is_ready(const Locale& locale) {
   const locale_t made = newlocale(LC_ALL_MASK, locale.name, nullptr);
   if (made == nullptr) {
     return ::testing::AssertionFailure()
-           << "the locale " << locale.name << " is needed here, and it is not installed "
-           << "(scripts/test makes it)";
+           << "the locale " << locale.name << " is needed here, and it is not "
+           << where_locales_are() << "; scripts/test makes it in build/locales";
   }
   const std::string codeset = nl_langinfo_l(CODESET, made);
   freelocale(made);
   if (codeset != locale.codeset) {
     return ::testing::AssertionFailure()
            << "the locale " << locale.name << " is needed here with the codeset " << locale.codeset
-           << ", and it has \"" << codeset << "\" (scripts/test makes it again)";
+           << ", and " << where_locales_are() << " it has \"" << codeset
+           << "\"; scripts/test makes it again in build/locales";
   }
   return ::testing::AssertionSuccess();
 }
