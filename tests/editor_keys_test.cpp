@@ -377,6 +377,10 @@ const ResizeCase resize_cases[] = {
     {"wrapping_silent_narrowed", wraps, false, {25, 17}, false, ""},
     {"wrapping_key_before_the_answer", wraps, true, {60}, true, "7"},
     {"keeping_key_before_the_answer", keeps, true, {25}, true, "7"},
+    {"wrapping_answering_narrowed_then_widened", wraps, true, {25, 60}, true, ""},
+    {"keeping_answering_narrowed_then_widened", keeps, true, {25, 60}, true, ""},
+    {"wrapping_answering_narrowed_twice_then_widened", wraps, true, {25, 17, 80}, true, ""},
+    {"keeping_answering_narrowed_twice_then_widened", keeps, true, {25, 17, 80}, true, ""},
 };
 
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
