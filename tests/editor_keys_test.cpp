@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "key_forms.h"
 #include "process.h"
 #include "screen_model.h"
 #include "terminal.h"
@@ -67,36 +68,15 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-// Keys that do nothing: at the end of "1 -3 2", and in the middle of "1 3 2" where a "-" typed
-// after them still lands before the 3.
+// Keys that do nothing, every form of key_forms.h: at the end of "1 -3 2", and in the middle of
+// "1 3 2" where a "-" typed after them still lands before the 3. Then keys that act: Tab is the
+// blank it is on a pipe, typed or pasted, and Ctrl+Space (NUL) does nothing, also at an empty
+// line; of the keys with Alt the word keys.
 std::vector<KeyCase> key_cases() {
-  const std::vector<KeyCase> inert = {
-      {"insert", "\x1b[2~"},
-      {"page_up", "\x1b[5~"},
-      {"page_down", "\x1b[6~"},
-      {"f1", "\x1bOP"},
-      {"f4", "\x1bOS"},
-      {"f5", "\x1b[15~"},
-      {"f8", "\x1b[19~"},
-      {"f9", "\x1b[20~"},
-      {"f10", "\x1b[21~"},
-      {"f12", "\x1b[24~"},
-      {"shift_f5", "\x1b[15;2~"},
-      {"ctrl_f9", "\x1b[20;5~"},
-      {"shift_f1", "\x1b[1;2P"},
-      {"linux_console_f1", "\x1b[[A"},
-      {"shift_tab", "\x1b[Z"},
-      {"shift_up", "\x1b[1;2A"},
-      {"alt_insert", "\x1b\x1b[2~"},
-      {"mouse_wheel_report", "\x1b[<64;10;5M"},
-      {"paste_start_marker", "\x1b[200~"},
-      {"paste_end_marker", "\x1b[201~"},
-      {"alt_cyrillic_letter", "\x1b\xd0\xb6"},
-  };
   std::vector<KeyCase> cases;
-  for (const KeyCase& key : inert) {
-    cases.push_back({key.name + "_at_the_end", "1 -3 2" + key.keys});
-    cases.push_back({key.name + "_in_the_middle", "1 3 2" + repeated(left, 3) + key.keys + "-"});
+  for (const testing_support::KeyForm& key : testing_support::key_forms) {
+    cases.push_back({key.name + "_at_the_end", "1 -3 2" + key.bytes});
+    cases.push_back({key.name + "_in_the_middle", "1 3 2" + repeated(left, 3) + key.bytes + "-"});
   }
   // Home and End in the cursor keys' application mode, PuTTY's Home and the plain Delete are
   // among editor_test's edits.
@@ -121,6 +101,24 @@ std::vector<KeyCase> key_cases() {
       {"pasted_between_markers", "\x1b[200~1 -3 2\x1b[201~"},
       {"pasted_in_the_middle", "1 2" + std::string(left) + "\x1b[200~-3 \x1b[201~"},
       {"lone_esc_and_bracket_then_enter", "1 -3 2\x1b["},
+      {"tabs_between_the_numbers", "1\t-3\t2"},
+      {"tabs_pasted", "\x1b[200~1\t-3\t2\x1b[201~"},
+      {"tab_after_the_numbers", "1 -3 2\t"},
+      {"ctrl_space_at_an_empty_line", std::string(1, '\0') + "1 -3 2"},
+      {"ctrl_space_on_the_blank_before_the_last_number", "1 -3 2" + repeated(left, 2) + '\0'},
+      {"alt_b",
+       "1 3 2\x1b"
+       "b\x1b"
+       "b-"},
+      {"alt_f",
+       "1 -3\x01\x1b"
+       "f\x1b"
+       "f 2"},
+      {"alt_d",
+       "9 1 -3 2\x01\x1b"
+       "d"},
+      {"alt_backspace", "1 -3 2 99\x1b\x7f"},
+      {"esc_then_ctrl_h", "1 -3 2 99\x1b\b"},
   };
   cases.insert(cases.end(), bound.begin(), bound.end());
   return cases;

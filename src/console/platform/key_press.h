@@ -172,4 +172,54 @@ KeyPress read_key(NextByte&& next_byte, bool keys_in_utf8) {
   return key;
 }
 
+// A key the line editor binds, and the name of libedit's function it is bound to.
+struct Binding {
+  const char* keys;
+  const char* function;
+};
+
+// Every escape sequence that does something, in the forms xterm, its followers (VTE, tmux,
+// screen, PuTTY), rxvt and the Linux console send: the arrows in both cursor modes, Home, End
+// and Delete, and the word moves of Ctrl and Alt with Left and Right. These alone reach libedit;
+// every other key that begins with Esc does nothing there.
+inline constexpr Binding bound_sequences[] = {
+    {"\x1b[A", "ed-prev-history"},
+    {"\x1bOA", "ed-prev-history"},
+    {"\x1b[B", "ed-next-history"},
+    {"\x1bOB", "ed-next-history"},
+    {"\x1b[C", "ed-next-char"},
+    {"\x1bOC", "ed-next-char"},
+    {"\x1b[D", "ed-prev-char"},
+    {"\x1bOD", "ed-prev-char"},
+    {"\x1b[H", "ed-move-to-beg"},
+    {"\x1bOH", "ed-move-to-beg"},
+    {"\x1b[1~", "ed-move-to-beg"},
+    {"\x1b[7~", "ed-move-to-beg"},
+    {"\x1b[F", "ed-move-to-end"},
+    {"\x1bOF", "ed-move-to-end"},
+    {"\x1b[4~", "ed-move-to-end"},
+    {"\x1b[8~", "ed-move-to-end"},
+    {"\x1b[3~", "ed-delete-next-char"},
+    {"\x1b[1;5D", "ed-prev-word"},
+    {"\x1b[1;3D", "ed-prev-word"},
+    {"\x1b\x1b[D", "ed-prev-word"},
+    {"\x1b\x1bOD", "ed-prev-word"},
+    {"\x1b[1;5C", "em-next-word"},
+    {"\x1b[1;3C", "em-next-word"},
+    {"\x1b\x1b[C", "em-next-word"},
+    {"\x1b\x1bOC", "em-next-word"},
+    // The word keys of Alt, or Esc before the letter, as emacs has them.
+    {"\x1b"
+     "b",
+     "ed-prev-word"},
+    {"\x1b"
+     "f",
+     "em-next-word"},
+    {"\x1b"
+     "d",
+     "em-delete-next-word"},
+    {"\x1b\x7f", "ed-delete-prev-word"},
+    {"\x1b\b", "ed-delete-prev-word"},
+};
+
 }  // namespace console::platform

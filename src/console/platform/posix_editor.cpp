@@ -50,11 +50,6 @@ namespace {
 // Enough lines to go back to; the history's memory stays bounded however long the program runs.
 constexpr int history_size = 100;
 
-struct Binding {
-  const char* keys;
-  const char* function;
-};
-
 // The control keys that libedit's emacs mode does not bind as a shell's line editor does: Ctrl+D
 // as below, Ctrl+W and Ctrl+U erase back to the start of the word and of the line.
 // Ctrl+D, as a key typed ahead while the terminal took its own line is given to libedit.
@@ -64,37 +59,6 @@ constexpr Binding control_keys[] = {
     {"^D", "delete-or-end-input"},
     {"^W", "ed-delete-prev-word"},
     {"^U", "vi-kill-line-prev"},
-};
-
-// Every escape sequence that does something, in the forms xterm, its followers (VTE, tmux,
-// screen, PuTTY), rxvt and the Linux console send: the arrows in both cursor modes, Home, End
-// and Delete, and the word moves of Ctrl and Alt with Left and Right. These alone reach libedit.
-constexpr Binding sequences[] = {
-    {"\x1b[A", "ed-prev-history"},      {"\x1bOA", "ed-prev-history"},
-    {"\x1b[B", "ed-next-history"},      {"\x1bOB", "ed-next-history"},
-    {"\x1b[C", "ed-next-char"},         {"\x1bOC", "ed-next-char"},
-    {"\x1b[D", "ed-prev-char"},         {"\x1bOD", "ed-prev-char"},
-    {"\x1b[H", "ed-move-to-beg"},       {"\x1bOH", "ed-move-to-beg"},
-    {"\x1b[1~", "ed-move-to-beg"},      {"\x1b[7~", "ed-move-to-beg"},
-    {"\x1b[F", "ed-move-to-end"},       {"\x1bOF", "ed-move-to-end"},
-    {"\x1b[4~", "ed-move-to-end"},      {"\x1b[8~", "ed-move-to-end"},
-    {"\x1b[3~", "ed-delete-next-char"}, {"\x1b[1;5D", "ed-prev-word"},
-    {"\x1b[1;3D", "ed-prev-word"},      {"\x1b\x1b[D", "ed-prev-word"},
-    {"\x1b\x1bOD", "ed-prev-word"},     {"\x1b[1;5C", "em-next-word"},
-    {"\x1b[1;3C", "em-next-word"},      {"\x1b\x1b[C", "em-next-word"},
-    {"\x1b\x1bOC", "em-next-word"},
-    // The word keys of Alt, or Esc before the letter, as emacs has them.
-    {"\x1b"
-     "b",
-     "ed-prev-word"},
-    {"\x1b"
-     "f",
-     "em-next-word"},
-    {"\x1b"
-     "d",
-     "em-delete-next-word"},
-    {"\x1b\x7f", "ed-delete-prev-word"},
-    {"\x1b\b", "ed-delete-prev-word"},
 };
 
 // What the editor keeps for the line being read, set afresh, whole, as each line begins.
@@ -216,9 +180,9 @@ int reported_column(std::string_view bytes, std::size_t& report_start) {
 
 // Asks the terminal where its cursor is, and waits a moment for the answer. Every other byte that
 // arrives meanwhile is a key typed, kept in order for whatever reads the keys next (the line, or
-// the pause after it); the answer alone is taken out. A terminal that does not answer in time is not asked again: its answer, should it come
-// later, is an escape sequence bound to nothing, which the key reader drops whole. Returns the
-// cursor's column counted from 0, or -1 with no answer.
+// the pause after it); the answer alone is taken out. A terminal that does not answer in time is
+// not asked again: its answer, should it come later, is an escape sequence bound to nothing, which
+// the key reader drops whole. Returns the cursor's column counted from 0, or -1 with no answer.
 int reported_cursor_column() {
   if (editor.cursor_unreported) {
     return -1;
@@ -362,9 +326,8 @@ int next_key_byte(EditLine* line) {
 
 bool is_bound(const KeyPress& key) {
   const std::string_view read = kept_bytes(key);
-  return !is_too_long(key) &&
-         std::any_of(std::begin(sequences), std::end(sequences),
-                     [&](const Binding& bound) { return read == bound.keys; });
+  return !is_too_long(key) && std::any_of(std::begin(bound_sequences), std::end(bound_sequences),
+                                          [&](const Binding& bound) { return read == bound.keys; });
 }
 
 // The character a key that sends no escape sequence gives libedit; false for one that does
@@ -464,7 +427,7 @@ bool set_up_editor(const Screen& screen) {
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
-  for (const Binding& binding : sequences) {
+  for (const Binding& binding : bound_sequences) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
   editor.history = history_init();

@@ -26,7 +26,8 @@ TypedAhead typed_ahead;
 
 bool ends_line(char byte, const termios& settings) {
   const auto c = static_cast<unsigned char>(byte);
-  return c == '\n' || (c != _POSIX_VDISABLE && (c == settings.c_cc[VEOL] || c == settings.c_cc[VEOL2]));
+  return c == '\n' ||
+         (c != _POSIX_VDISABLE && (c == settings.c_cc[VEOL] || c == settings.c_cc[VEOL2]));
 }
 
 bool line_ready() {
@@ -58,9 +59,9 @@ int take_typed_ahead() {
 
 void note_keys_left_for_line_mode() {
   int waiting = 0;
-  typed_ahead.pushed_line =
-      ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting)
-                                                                 : 0;
+  typed_ahead.pushed_line = ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0
+                                ? static_cast<std::size_t>(waiting)
+                                : 0;
 }
 
 void forget_keys_left_for_line_mode() { typed_ahead.pushed_line = 0; }
