@@ -439,6 +439,30 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(Redraw, Resize, ::testing::ValuesIn(resize_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Keys typed while the editor waits for the terminal to say where its cursor is, on a terminal
+// that never says: Enter ends the line, the next key is the pause's, and the equation after it
+// the next reading's, in the order typed.
+TEST(CursorQuestion, KeysTypedMeanwhileReachWhatReadsNext) {
+  const termios before = starting_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  terminal.resize(24, 40);
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
+  terminal.type(std::string(44, '0') + "1 -3 2");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2"));
+  terminal.resize(24, 25);
+  ASSERT_TRUE(arrives(terminal, cursor_question));
+  terminal.type("\rk1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(arrives(terminal, pause_prompt));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  ASSERT_TRUE(arrives(terminal, "D= 0\r\nОтвет: x= -1\r\n"));
+  ASSERT_TRUE(testing_support::pause_is_waiting(terminal));
+  EXPECT_TRUE(terminal.stays_quiet(200ms)) << ::testing::PrintToString(terminal.unmatched());
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  ends_at_ctrl_d(terminal, before);
+}
+
 // A continue that follows no stop: a bare SIGCONT, and Ctrl+Z where the program is the
 // terminal's own command, whose stop the system drops. The line stays on the screen once.
 struct ContinueCase {
