@@ -504,11 +504,14 @@ const char* guarded_line(const termios* before, int& count) {
   const sigset_t drawing_again = signals_that_draw_again();
   sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   if (before != nullptr) {
-    // Until libedit waits for a key, Ctrl+Z and continues are held back.
+    // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
+    // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
+    // the key it is, where in the terminal's own line it would be an end of file, which the
+    // change of mode would turn into a NUL.
     GuardedMode mode{};
     mode.before = *before;
     mode.own = single_key_settings(*before);
-    mode.entered_elsewhere = true;
+    mode.entered_elsewhere = false;
     start_guard(mode);
   }
   const char* line = edited_line(count);
