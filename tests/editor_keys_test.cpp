@@ -346,8 +346,10 @@ std::vector<std::string> lines_above_prompt(const ScreenModel& screen, std::size
 // cursor is or not. Each resize draws the line again in place, and never clears a row above the
 // prompt. Where the screen does not answer, the rows to go up are a guess: the fewer of the two
 // wrappings, exact when the screen kept its rows and was narrowed, or wrapped again and was
-// widened; otherwise the line's first rows are left above its new drawing. A key typed just
-// before the answer is kept, and an answer that comes too late does nothing to the line.
+// widened; otherwise the line's first rows are left above its new drawing. The same where the
+// cursor's column is the same on both kinds of screen, unless an earlier resize told which kind
+// the screen is. A key typed just before the answer is kept, and an answer that comes too late
+// does nothing to the line.
 struct ResizeCase {
   const char* name;
   Resizing resizing;
@@ -379,6 +381,11 @@ const ResizeCase resize_cases[] = {
     {"keeping_answering_narrowed_then_widened", keeps, true, {25, 60}, true, ""},
     {"wrapping_answering_narrowed_twice_then_widened", wraps, true, {25, 17, 80}, true, ""},
     {"keeping_answering_narrowed_twice_then_widened", keeps, true, {25, 17, 80}, true, ""},
+    {"keeping_narrowed_then_widened_to_the_same_column", keeps, true, {25, 50}, true, ""},
+    {"wrapping_narrowed_then_widened_to_the_same_column", wraps, true, {25, 50}, true, ""},
+    {"wrapping_narrowed_twice_to_the_same_column", wraps, true, {25, 10, 60}, true, ""},
+    {"keeping_narrowed_twice_to_the_same_column", keeps, true, {25, 10, 60}, true, ""},
+    {"wrapping_first_narrowed_to_the_same_column", wraps, true, {20}, false, ""},
 };
 
 class Resize : public ::testing::TestWithParam<ResizeCase> {};

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -42,6 +41,7 @@
 #include "posix_screen.h"
 #include "posix_terminal.h"
 #include "posix_terminal_guard.h"
+#include "redraw_geometry.h"
 
 namespace console::platform {
 
@@ -88,6 +88,8 @@ struct Editor {
   // handler.
   sigset_t mask_while_waiting;
   ThisLine this_line;
+  // What the terminal does with a wrapped line at a resize, once a resize has told.
+  Resizing resizing = Resizing::unknown;
   // Whether the terminal once left the question where its cursor is unanswered.
   bool cursor_unreported = false;
 };
@@ -152,32 +154,6 @@ timespec time_left_until(std::chrono::steady_clock::time_point deadline) {
   return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
 }
 
-// The column of a cursor position report, ESC [ row ; column R, that ends `bytes`, counted from
-// 0; -1 when `bytes` end otherwise.
-int reported_column(std::string_view bytes, std::size_t& report_start) {
-  if (bytes.empty() || bytes.back() != 'R') {
-    return -1;
-  }
-  report_start = bytes.rfind('\x1b');
-  if (report_start == std::string_view::npos) {
-    return -1;
-  }
-  const std::string_view report = bytes.substr(report_start);
-  const std::size_t separator = report.find(';');
-  const auto all_digits = [](std::string_view digits) {
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                          [](char digit) { return digit >= '0' && digit <= '9'; });
-  };
-  if (report.size() < 6 || report[1] != '[' || separator == std::string_view::npos ||
-      !all_digits(report.substr(2, separator - 2)) ||
-      !all_digits(report.substr(separator + 1, report.size() - separator - 2))) {
-    return -1;
-  }
-  int column = 0;
-  std::from_chars(report.data() + separator + 1, report.data() + report.size() - 1, column);
-  return column - 1;
-}
-
 // Asks the terminal where its cursor is, and waits a moment for the answer. Every other byte that
 // arrives meanwhile is a key typed, kept in order for whatever reads the keys next (the line, or
 // the pause after it); the answer alone is taken out. A terminal that does not answer in time is
@@ -219,37 +195,16 @@ int reported_cursor_column() {
 }
 
 // The rows from the cursor's up to the prompt's, after a resize from the width the line was
-// drawn at to the width the terminal has now. A terminal of xterm's kind keeps its rows as they
-// were; one that wraps its lines again at the new width (tmux, VTE, konsole, kitty) moves the
-// cursor with its character. Where the terminal tells its cursor's column and only one of the two
-// puts it there, that one is taken. Otherwise the fewer rows of the two: on a terminal that was
-// widened and kept its rows, or one that was narrowed and wrapped again, that leaves the first
-// rows of the line as they were above its new drawing; the more rows would clear rows above the
-// prompt that hold what the program wrote before, which nobody could read again, while the
-// copy left is the program's own line, with the whole line drawn below it.
+// drawn at to the width the terminal has now (redraw_geometry.h); the terminal is asked where
+// its cursor is only where the two kinds of terminal differ in that.
 int rows_up_to_prompt(EditLine* line) {
   const int offset = cursor_offset(line);
   const int drawn_at = screen_width(line);
   const int told = columns_now();
   const int now = told > 0 ? told : drawn_at;
-  if (drawn_at <= 0) {
-    return 0;
-  }
-  const int rows_kept = offset / drawn_at;
-  const int rows_wrapped_again = offset / now;
-  if (rows_kept == rows_wrapped_again) {
-    return rows_kept;
-  }
-  const int column = reported_cursor_column();
-  const bool column_if_kept = column == std::min(offset % drawn_at, now - 1);
-  const bool column_if_wrapped_again = column == offset % now;
-  if (column_if_kept && !column_if_wrapped_again) {
-    return rows_kept;
-  }
-  if (column_if_wrapped_again && !column_if_kept) {
-    return rows_wrapped_again;
-  }
-  return std::min(rows_kept, rows_wrapped_again);
+  const RowsUp rows = rows_up_by_kind(offset, drawn_at, now);
+  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column();
+  return platform::rows_up_to_prompt(offset, drawn_at, now, column, editor.resizing);
 }
 
 // After fg the shell has left the cursor at the start of a line of its own, and the prompt and
