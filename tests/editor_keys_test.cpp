@@ -357,6 +357,8 @@ struct ResizeCase {
   std::vector<int> widths;
   bool shown_once;
   std::string key_before_answer;
+  // What the environment says of the terminal: by default nothing.
+  std::string named_in_the_environment = "TMUX";
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
@@ -386,6 +388,13 @@ const ResizeCase resize_cases[] = {
     {"wrapping_narrowed_twice_to_the_same_column", wraps, true, {25, 10, 60}, true, ""},
     {"keeping_narrowed_twice_to_the_same_column", keeps, true, {25, 10, 60}, true, ""},
     {"wrapping_first_narrowed_to_the_same_column", wraps, true, {20}, false, ""},
+    {"wrapping_named_in_the_environment_narrowed_to_the_same_column",
+     wraps,
+     true,
+     {20, 60},
+     true,
+     "",
+     "TMUX=/tmp/tmux-1000/default,1,0"},
 };
 
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
@@ -393,7 +402,10 @@ class Resize : public ::testing::TestWithParam<ResizeCase> {};
 TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
   const ResizeCase& resize = GetParam();
   const termios before = starting_settings();
-  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  Terminal terminal(QUADRATIC_PROGRAM,
+                    {utf8_locale, xterm, resize.named_in_the_environment, "VTE_VERSION",
+                     "KONSOLE_VERSION", "KITTY_WINDOW_ID"},
+                    before);
   Shown shown{ScreenModel(24, 40, resize.resizing)};
   shown.answers = resize.answers;
   terminal.resize(24, 40);

@@ -88,7 +88,8 @@ struct Editor {
   // handler.
   sigset_t mask_while_waiting;
   ThisLine this_line;
-  // What the terminal does with a wrapped line at a resize, once a resize has told.
+  // What the terminal does with a wrapped line at a resize, once a resize has told, or its
+  // environment.
   Resizing resizing = Resizing::unknown;
   // Whether the terminal once left the question where its cursor is unanswered.
   bool cursor_unreported = false;
@@ -359,6 +360,18 @@ void read_keys_as_the_screen_sends_them(const Screen& screen) {
   }
 }
 
+// tmux, VTE (GNOME Terminal and its kin), konsole and kitty name themselves in the environment of
+// what runs in them, and each wraps its lines again at a resize.
+Resizing resizing_named_in_the_environment() {
+  for (const char* name : {"TMUX", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return Resizing::wraps_again;
+    }
+  }
+  return Resizing::unknown;
+}
+
 bool set_up_editor(const Screen& screen) {
   if (editor.line != nullptr) {
     return true;
@@ -369,6 +382,7 @@ bool set_up_editor(const Screen& screen) {
     return false;
   }
   std::atexit(end_editor);
+  editor.resizing = resizing_named_in_the_environment();
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
