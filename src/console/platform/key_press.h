@@ -121,20 +121,20 @@ void after_control_sequence_introducer(KeyPress& key, NextByte& next_byte) {
   rest_of_sequence(key, byte, next_byte);
 }
 
-// What follows an ESC that began the key; `prefixed` once one ESC came before it.
+// What follows the ESC that began the key: ESC once more, before the rest of a key as a key with
+// Alt sends it in rxvt's form, and then a sequence or a character.
 template <class NextByte>
-void after_escape(KeyPress& key, bool keys_in_utf8, bool prefixed, NextByte& next_byte) {
-  const int byte = next_byte();
-  if (byte == no_byte) {
-    return;
-  }
-  if (byte == escape_byte && !prefixed) {
-    add(key, byte);
-    after_escape(key, keys_in_utf8, true, next_byte);
-    return;
-  }
+void after_escape(KeyPress& key, bool keys_in_utf8, NextByte& next_byte) {
+  int byte = next_byte();
   if (byte == escape_byte) {
-    key.left_over = byte;
+    add(key, byte);
+    byte = next_byte();
+    if (byte == escape_byte) {
+      key.left_over = byte;
+      return;
+    }
+  }
+  if (byte == no_byte) {
     return;
   }
   add(key, byte);
@@ -165,7 +165,7 @@ KeyPress read_key(NextByte&& next_byte, bool keys_in_utf8) {
   }
   key_grammar::add(key, first);
   if (first == escape_byte) {
-    key_grammar::after_escape(key, keys_in_utf8, false, next_byte);
+    key_grammar::after_escape(key, keys_in_utf8, next_byte);
   } else {
     key_grammar::rest_of_character(key, first, keys_in_utf8, next_byte);
   }

@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <deque>
+#include <vector>
 
 #include "key_press.h"
 #include "posix_io.h"
@@ -15,8 +15,9 @@ namespace console::platform {
 namespace {
 
 struct TypedAhead {
-  // Bytes, and end_of_input_typed where a Ctrl+D ended the input.
-  std::deque<int> keys;
+  // Bytes, and end_of_input_typed where a Ctrl+D ended the input, from `next` on.
+  std::vector<int> keys;
+  std::size_t next = 0;
   // The bytes that the terminal took for one line of its own when it was given its line back
   // with them waiting: a line that ends without a line end, and not at a Ctrl+D.
   std::size_t pushed_line = 0;
@@ -44,16 +45,25 @@ void keep_typed_ahead(std::string_view bytes) {
   }
 }
 
-void put_back_typed_ahead(int byte) { typed_ahead.keys.push_front(byte); }
+void put_back_typed_ahead(int byte) {
+  if (typed_ahead.next > 0) {
+    typed_ahead.keys[--typed_ahead.next] = byte;
+  } else {
+    typed_ahead.keys.insert(typed_ahead.keys.begin(), byte);
+  }
+}
 
-bool typed_ahead_waits() { return !typed_ahead.keys.empty(); }
+bool typed_ahead_waits() { return typed_ahead.next < typed_ahead.keys.size(); }
 
 int take_typed_ahead() {
-  if (typed_ahead.keys.empty()) {
+  if (!typed_ahead_waits()) {
     return no_byte;
   }
-  const int key = typed_ahead.keys.front();
-  typed_ahead.keys.pop_front();
+  const int key = typed_ahead.keys[typed_ahead.next++];
+  if (!typed_ahead_waits()) {
+    typed_ahead.keys.clear();
+    typed_ahead.next = 0;
+  }
   return key;
 }
 
