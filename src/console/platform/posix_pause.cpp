@@ -101,12 +101,11 @@ sigset_t signals_of_a_return() {
 }
 
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
-bool take_one_key(const Screen& screen, std::string_view prompt) {
-  PauseKeys keys{screen, prompt, {}};
-  const sigset_t held = signals_of_a_return();
-  sigprocmask(SIG_BLOCK, &held, &keys.mask_while_waiting);
+// The signals after which the prompt is shown again are held back but during the wait for the
+// key's first byte.
+bool take_one_key(const Screen& screen, std::string_view prompt, const sigset_t& mask) {
+  PauseKeys keys{screen, prompt, mask};
   const KeyPress key = read_key(keys, screen.keys_in_utf8);
-  sigprocmask(SIG_SETMASK, &keys.mask_while_waiting, nullptr);
   if (key.left_over != -1) {
     put_back_typed_ahead(key.left_over);
   }
@@ -122,14 +121,20 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   }
   take_line_mode_typed_ahead(mode.before);
   mode.own = single_key_settings(mode.before);
+  // A Ctrl+Z from here on stops the program only once it waits for the key, so that the prompt
+  // is shown again after fg exactly when it was shown before the stop.
+  const sigset_t held = signals_of_a_return();
+  sigset_t mask_while_waiting;
+  sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
   start_guard(mode);
   // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
   // appears stays off the screen.
   bool shown = write_to_screen(screen, prompt);
   if (shown) {
-    shown = take_one_key(screen, prompt);
+    shown = take_one_key(screen, prompt, mask_while_waiting);
   }
   end_guard();
+  sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
   note_keys_left_for_line_mode();
   return shown && write_all("\n", 1);
 }
