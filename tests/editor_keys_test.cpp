@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "key_forms.h"
 #include "process.h"
 #include "screen_model.h"
 #include "terminal.h"
@@ -67,36 +68,15 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
-// Keys that do nothing: at the end of "1 -3 2", and in the middle of "1 3 2" where a "-" typed
-// after them still lands before the 3.
+// Keys that do nothing, every form of key_forms.h: at the end of "1 -3 2", and in the middle of
+// "1 3 2" where a "-" typed after them still lands before the 3. Then keys that act: Tab is the
+// blank it is on a pipe, typed or pasted, and Ctrl+Space (NUL) does nothing, also at an empty
+// line; of the keys with Alt the word keys.
 std::vector<KeyCase> key_cases() {
-  const std::vector<KeyCase> inert = {
-      {"insert", "\x1b[2~"},
-      {"page_up", "\x1b[5~"},
-      {"page_down", "\x1b[6~"},
-      {"f1", "\x1bOP"},
-      {"f4", "\x1bOS"},
-      {"f5", "\x1b[15~"},
-      {"f8", "\x1b[19~"},
-      {"f9", "\x1b[20~"},
-      {"f10", "\x1b[21~"},
-      {"f12", "\x1b[24~"},
-      {"shift_f5", "\x1b[15;2~"},
-      {"ctrl_f9", "\x1b[20;5~"},
-      {"shift_f1", "\x1b[1;2P"},
-      {"linux_console_f1", "\x1b[[A"},
-      {"shift_tab", "\x1b[Z"},
-      {"shift_up", "\x1b[1;2A"},
-      {"alt_insert", "\x1b\x1b[2~"},
-      {"mouse_wheel_report", "\x1b[<64;10;5M"},
-      {"paste_start_marker", "\x1b[200~"},
-      {"paste_end_marker", "\x1b[201~"},
-      {"alt_cyrillic_letter", "\x1b\xd0\xb6"},
-  };
   std::vector<KeyCase> cases;
-  for (const KeyCase& key : inert) {
-    cases.push_back({key.name + "_at_the_end", "1 -3 2" + key.keys});
-    cases.push_back({key.name + "_in_the_middle", "1 3 2" + repeated(left, 3) + key.keys + "-"});
+  for (const testing_support::KeyForm& key : testing_support::key_forms) {
+    cases.push_back({key.name + "_at_the_end", "1 -3 2" + key.bytes});
+    cases.push_back({key.name + "_in_the_middle", "1 3 2" + repeated(left, 3) + key.bytes + "-"});
   }
   // Home and End in the cursor keys' application mode, PuTTY's Home and the plain Delete are
   // among editor_test's edits.
@@ -121,6 +101,24 @@ std::vector<KeyCase> key_cases() {
       {"pasted_between_markers", "\x1b[200~1 -3 2\x1b[201~"},
       {"pasted_in_the_middle", "1 2" + std::string(left) + "\x1b[200~-3 \x1b[201~"},
       {"lone_esc_and_bracket_then_enter", "1 -3 2\x1b["},
+      {"tabs_between_the_numbers", "1\t-3\t2"},
+      {"tabs_pasted", "\x1b[200~1\t-3\t2\x1b[201~"},
+      {"tab_after_the_numbers", "1 -3 2\t"},
+      {"ctrl_space_at_an_empty_line", std::string(1, '\0') + "1 -3 2"},
+      {"ctrl_space_on_the_blank_before_the_last_number", "1 -3 2" + repeated(left, 2) + '\0'},
+      {"alt_b",
+       "1 3 2\x1b"
+       "b\x1b"
+       "b-"},
+      {"alt_f",
+       "1 -3\x01\x1b"
+       "f\x1b"
+       "f 2"},
+      {"alt_d",
+       "9 1 -3 2\x01\x1b"
+       "d"},
+      {"alt_backspace", "1 -3 2 99\x1b\x7f"},
+      {"esc_then_ctrl_h", "1 -3 2 99\x1b\b"},
   };
   cases.insert(cases.end(), bound.begin(), bound.end());
   return cases;
@@ -348,8 +346,10 @@ std::vector<std::string> lines_above_prompt(const ScreenModel& screen, std::size
 // cursor is or not. Each resize draws the line again in place, and never clears a row above the
 // prompt. Where the screen does not answer, the rows to go up are a guess: the fewer of the two
 // wrappings, exact when the screen kept its rows and was narrowed, or wrapped again and was
-// widened; otherwise the line's first rows are left above its new drawing. A key typed just
-// before the answer is kept, and an answer that comes too late does nothing to the line.
+// widened; otherwise the line's first rows are left above its new drawing. The same where the
+// cursor's column is the same on both kinds of screen, unless an earlier resize told which kind
+// the screen is. A key typed just before the answer is kept, and an answer that comes too late
+// does nothing to the line.
 struct ResizeCase {
   const char* name;
   Resizing resizing;
@@ -357,6 +357,8 @@ struct ResizeCase {
   std::vector<int> widths;
   bool shown_once;
   std::string key_before_answer;
+  // What the environment says of the terminal: by default nothing.
+  std::string named_in_the_environment = "TMUX";
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
@@ -377,6 +379,22 @@ const ResizeCase resize_cases[] = {
     {"wrapping_silent_narrowed", wraps, false, {25, 17}, false, ""},
     {"wrapping_key_before_the_answer", wraps, true, {60}, true, "7"},
     {"keeping_key_before_the_answer", keeps, true, {25}, true, "7"},
+    {"wrapping_answering_narrowed_then_widened", wraps, true, {25, 60}, true, ""},
+    {"keeping_answering_narrowed_then_widened", keeps, true, {25, 60}, true, ""},
+    {"wrapping_answering_narrowed_twice_then_widened", wraps, true, {25, 17, 80}, true, ""},
+    {"keeping_answering_narrowed_twice_then_widened", keeps, true, {25, 17, 80}, true, ""},
+    {"keeping_narrowed_then_widened_to_the_same_column", keeps, true, {25, 50}, true, ""},
+    {"wrapping_narrowed_then_widened_to_the_same_column", wraps, true, {25, 50}, true, ""},
+    {"wrapping_narrowed_twice_to_the_same_column", wraps, true, {25, 10, 60}, true, ""},
+    {"keeping_narrowed_twice_to_the_same_column", keeps, true, {25, 10, 60}, true, ""},
+    {"wrapping_first_narrowed_to_the_same_column", wraps, true, {20}, false, ""},
+    {"wrapping_named_in_the_environment_narrowed_to_the_same_column",
+     wraps,
+     true,
+     {20, 60},
+     true,
+     "",
+     "TMUX=/tmp/tmux-1000/default,1,0"},
 };
 
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
@@ -384,7 +402,10 @@ class Resize : public ::testing::TestWithParam<ResizeCase> {};
 TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
   const ResizeCase& resize = GetParam();
   const termios before = starting_settings();
-  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  Terminal terminal(QUADRATIC_PROGRAM,
+                    {utf8_locale, xterm, resize.named_in_the_environment, "VTE_VERSION",
+                     "KONSOLE_VERSION", "KITTY_WINDOW_ID"},
+                    before);
   Shown shown{ScreenModel(24, 40, resize.resizing)};
   shown.answers = resize.answers;
   terminal.resize(24, 40);
@@ -436,6 +457,30 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Redraw, Resize, ::testing::ValuesIn(resize_cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Keys typed while the editor waits for the terminal to say where its cursor is, on a terminal
+// that never says: Enter ends the line, the next key is the pause's, and the equation after it
+// the next reading's, in the order typed.
+TEST(CursorQuestion, KeysTypedMeanwhileReachWhatReadsNext) {
+  const termios before = starting_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  terminal.resize(24, 40);
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
+  terminal.type(std::string(44, '0') + "1 -3 2");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2"));
+  terminal.resize(24, 25);
+  ASSERT_TRUE(arrives(terminal, cursor_question));
+  terminal.type("\rk1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(arrives(terminal, pause_prompt));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  ASSERT_TRUE(arrives(terminal, "D= 0\r\nОтвет: x= -1\r\n"));
+  ASSERT_TRUE(testing_support::pause_is_waiting(terminal));
+  EXPECT_TRUE(terminal.stays_quiet(200ms)) << ::testing::PrintToString(terminal.unmatched());
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  ends_at_ctrl_d(terminal, before);
+}
 
 // A continue that follows no stop: a bare SIGCONT, and Ctrl+Z where the program is the
 // terminal's own command, whose stop the system drops. The line stays on the screen once.

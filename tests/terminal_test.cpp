@@ -599,9 +599,19 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
     }
   }
 
+  // Whether the pause shows its prompt again after fg: after Ctrl+Z the shell's lines stand
+  // between it and the first.
+  enum class Prompt { again, shown_before };
+
   // fg, then one key at the pause, without Enter, and the menu's 0: back at the shell's prompt.
-  ::testing::AssertionResult bring_to_the_foreground_and_close() {
+  ::testing::AssertionResult bring_to_the_foreground_and_close(Prompt prompt) {
     terminal_.type("fg\r");
+    if (prompt == Prompt::again) {
+      auto shown = arrives(terminal_, pause_prompt);
+      if (!shown) {
+        return shown << "; after fg the pause shows its prompt again";
+      }
+    }
     if (!terminal_.wait_for_settings(pause_waits)) {
       return ::testing::AssertionFailure()
              << "after fg the pause waits in the terminal's usual modes: "
@@ -623,7 +633,7 @@ class JobControl : public TerminalTest, public ::testing::WithParamInterface<She
 TEST_P(JobControl, CtrlZAtThePauseThenFgTakesOneKey) {
   ASSERT_TRUE(start_program_to_the_pause());
   ASSERT_TRUE(stop_at_the_pause());
-  ASSERT_TRUE(bring_to_the_foreground_and_close());
+  ASSERT_TRUE(bring_to_the_foreground_and_close(Prompt::again));
   if (GetParam().shows_settings_of_stopped_jobs) {
     EXPECT_EQ(describe(terminal_.settings()), describe(at_shell_prompt_));
   }
@@ -650,7 +660,7 @@ TEST_P(JobControl, StartedInTheBackgroundThenFgTakesOneKey) {
   ASSERT_TRUE(arrives(terminal_, shell_prompt));
   terminal_.type(std::string(QUADRATIC_PROGRAM) + " &\r");
   ASSERT_TRUE(arrives(terminal_, pause_prompt));
-  ASSERT_TRUE(bring_to_the_foreground_and_close());
+  ASSERT_TRUE(bring_to_the_foreground_and_close(Prompt::shown_before));
   terminal_.type("exit\r");
   EXPECT_EQ(terminal_.wait_for_exit().exit_status, 0);
 }

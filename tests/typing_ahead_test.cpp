@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulation.h"
+#include "key_forms.h"
 #include "process.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
@@ -31,9 +32,12 @@ using testing_support::describe;
 using testing_support::end_of_input_key;
 using testing_support::Launch;
 using testing_support::menu;
+using testing_support::menu_end;
 using testing_support::pause_is_waiting;
 using testing_support::pause_prompt;
 using testing_support::pause_waits;
+using testing_support::reaches;
+using testing_support::takes_single_keys;
 using testing_support::Terminal;
 using testing_support::utf8_locale;
 using namespace std::chrono_literals;
@@ -71,19 +75,27 @@ struct TypedAheadKey {
 
 void PrintTo(const TypedAheadKey& key, std::ostream* out) { *out << key.name; }
 
-std::vector<TypedAheadKey> typed_ahead_keys() {
-  const TypedAheadKey keys[] = {
-      {"letter", "k", ""},    {"enter", "\r", ""},  {"arrow_up", "\x1b[A", ""},
-      {"f5", "\x1b[15~", ""}, {"f1", "\x1bOP", ""}, {"cyrillic_zhe", "\xd0\xb6", ""},
-      {"alt_x", "\x1bx", ""},
-  };
+// Each key with each kind of readings.
+std::vector<TypedAheadKey> with_each_kind_of_readings(std::vector<testing_support::KeyForm> keys) {
   std::vector<TypedAheadKey> cases;
   for (const Readings& kind : readings_kinds) {
-    for (const TypedAheadKey& key : keys) {
+    for (const testing_support::KeyForm& key : keys) {
       cases.push_back({key.name + "_" + kind.name, key.bytes, kind.term});
     }
   }
   return cases;
+}
+
+// The keys of key_forms.h, and a few that are no escape sequence.
+std::vector<testing_support::KeyForm> every_key_form() {
+  std::vector<testing_support::KeyForm> keys = {
+      {"letter", "k"}, {"enter", "\r"}, {"arrow_up", "\x1b[A"}, {"cyrillic_zhe", "\xd0\xb6"}};
+  keys.insert(keys.end(), testing_support::key_forms.begin(), testing_support::key_forms.end());
+  return keys;
+}
+
+std::vector<TypedAheadKey> typed_ahead_keys() {
+  return with_each_kind_of_readings(every_key_form());
 }
 
 class ThreeEquationsTypedAhead : public ::testing::TestWithParam<TypedAheadKey> {};
@@ -114,6 +126,62 @@ TEST_P(ThreeEquationsTypedAhead, AreAllSolvedEachPauseTakingItsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ThreeEquationsTypedAhead, ::testing::ValuesIn(typed_ahead_keys()),
+                         [](const auto& test) { return test.param.name; });
+
+// Each key at the banner's pause, typed ahead during the banner with the menu's choice after it,
+// and at the pause after an answer, typed there or with the next equation: the pause takes the
+// key whole, and the readings get the rest of what was typed, nothing of the key. A byte of it
+// left over would change the menu's choice or the equation.
+class KeyAtThePause : public ::testing::TestWithParam<TypedAheadKey> {};
+
+TEST_P(KeyAtThePause, IsTakenWholeTypedThereOrAhead) {
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
+  const std::string& key = GetParam().bytes;
+  terminal.type(key + "1\r");
+  ASSERT_TRUE(arrives(terminal, "Только ответ\r\n"));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type(key);
+  ASSERT_TRUE(reaches(terminal, "a= ", testing_support::any_settings));
+  terminal.type("1 2 1\r" + key + "1 0 -1\r");
+  ASSERT_TRUE(arrives(terminal, minus_one));
+  ASSERT_TRUE(arrives(terminal, one_and_minus_one));
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  EXPECT_TRUE(terminal.stays_quiet(200ms)) << ::testing::PrintToString(terminal.unmatched());
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(terminal.screen().find(rejected_a), std::string::npos)
+      << ::testing::PrintToString(terminal.screen());
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtThePause, ::testing::ValuesIn(typed_ahead_keys()),
+                         [](const auto& test) { return test.param.name; });
+
+// The same keys at the banner's pause once it waits for them, each alone.
+class KeyPressedAtTheBannersPause : public ::testing::TestWithParam<TypedAheadKey> {};
+
+TEST_P(KeyPressedAtTheBannersPause, LeavesNothingForTheMenu) {
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, GetParam().term}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type(GetParam().bytes);
+  ASSERT_TRUE(arrives(terminal, menu_end));
+  EXPECT_TRUE(terminal.stays_quiet(200ms)) << ::testing::PrintToString(terminal.unmatched());
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, "Только ответ\r\n"));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyPressedAtTheBannersPause, ::testing::ValuesIn(typed_ahead_keys()),
                          [](const auto& test) { return test.param.name; });
 
 // A paste far longer than the terminal's line buffer: the terminal hands the program several

@@ -319,10 +319,14 @@ bool take_key_typed_ahead() {
   const auto filled = static_cast<std::size_t>(input.end - input.bytes);
   const auto key_start = static_cast<std::size_t>(line_end + 1 - input.bytes);
   std::size_t key_end = key_start;
-  platform::KeyPress key;
-  while (key_end < filled &&
-         !platform::key_is_whole(key, platform::keys_are_utf8(streams.screen))) {
-    platform::add_key_byte(key, static_cast<unsigned char>(input.bytes[key_end++]));
+  const platform::KeyPress key = platform::read_key(
+      [&] {
+        return key_end < filled ? static_cast<unsigned char>(input.bytes[key_end++])
+                                : platform::no_byte;
+      },
+      platform::keys_are_utf8(streams.screen));
+  if (key.left_over != -1) {
+    --key_end;
   }
   std::memmove(input.bytes + key_start, input.bytes + key_end, filled - key_end);
   input.end -= key_end - key_start;

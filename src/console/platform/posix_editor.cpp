@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -37,9 +36,12 @@
 
 #include "key_press.h"
 #include "platform.h"
+#include "posix_io.h"
+#include "posix_keyboard.h"
 #include "posix_screen.h"
 #include "posix_terminal.h"
 #include "posix_terminal_guard.h"
+#include "redraw_geometry.h"
 
 namespace console::platform {
 
@@ -48,47 +50,28 @@ namespace {
 // Enough lines to go back to; the history's memory stays bounded however long the program runs.
 constexpr int history_size = 100;
 
-struct Binding {
-  const char* keys;
-  const char* function;
-};
-
 // The control keys that libedit's emacs mode does not bind as a shell's line editor does: Ctrl+D
 // as below, Ctrl+W and Ctrl+U erase back to the start of the word and of the line.
+// Ctrl+D, as a key typed ahead while the terminal took its own line is given to libedit.
+constexpr char end_of_input_key = '\x04';
+
 constexpr Binding control_keys[] = {
     {"^D", "delete-or-end-input"},
     {"^W", "ed-delete-prev-word"},
     {"^U", "vi-kill-line-prev"},
 };
 
-// Every escape sequence that does something, in the forms xterm, its followers (VTE, tmux,
-// screen, PuTTY), rxvt and the Linux console send: the arrows in both cursor modes, Home, End
-// and Delete, and the word moves of Ctrl and Alt with Left and Right. These alone reach libedit.
-constexpr Binding sequences[] = {
-    {"\x1b[A", "ed-prev-history"},      {"\x1bOA", "ed-prev-history"},
-    {"\x1b[B", "ed-next-history"},      {"\x1bOB", "ed-next-history"},
-    {"\x1b[C", "ed-next-char"},         {"\x1bOC", "ed-next-char"},
-    {"\x1b[D", "ed-prev-char"},         {"\x1bOD", "ed-prev-char"},
-    {"\x1b[H", "ed-move-to-beg"},       {"\x1bOH", "ed-move-to-beg"},
-    {"\x1b[1~", "ed-move-to-beg"},      {"\x1b[7~", "ed-move-to-beg"},
-    {"\x1b[F", "ed-move-to-end"},       {"\x1bOF", "ed-move-to-end"},
-    {"\x1b[4~", "ed-move-to-end"},      {"\x1b[8~", "ed-move-to-end"},
-    {"\x1b[3~", "ed-delete-next-char"}, {"\x1b[1;5D", "ed-prev-word"},
-    {"\x1b[1;3D", "ed-prev-word"},      {"\x1b\x1b[D", "ed-prev-word"},
-    {"\x1b\x1bOD", "ed-prev-word"},     {"\x1b[1;5C", "em-next-word"},
-    {"\x1b[1;3C", "em-next-word"},      {"\x1b\x1b[C", "em-next-word"},
-    {"\x1b\x1bOC", "em-next-word"},
-};
-
-// Longer than any sequence bound; the bytes of a longer one are dropped without being kept.
-constexpr std::size_t longest_sequence = 16;
-
-// The bytes of an escape sequence as they are read, and then handed to libedit a byte a call.
-struct Sequence {
-  char bytes[longest_sequence];
-  std::size_t size = 0;
+// What the editor keeps for the line being read, set afresh, whole, as each line begins.
+struct ThisLine {
+  // Whether the terminal is in the editor's own mode yet.
+  bool own_mode_entered = false;
+  // Whether the keys have ended (a terminal that hung up), as against failed.
+  bool keys_ended = false;
+  // What the last read of a key's byte returned: 1, 0 at the end of the keys, -1 on an error.
+  int last_read = 1;
+  // The bound sequence being handed to libedit, a byte a call.
+  KeyPress bound;
   std::size_t handed = 0;
-  bool too_long = false;
 };
 
 // Everything the editor keeps, from its set-up to the end of the process.
@@ -104,20 +87,11 @@ struct Editor {
   // are blocked, so that they break only the wait and the drawing is done here, never in a
   // handler.
   sigset_t mask_while_waiting;
-  // Whether the terminal is in the editor's own mode yet, this line.
-  bool own_mode_entered = false;
-  // Whether the keys have ended (a terminal that hung up), as against failed.
-  bool keys_ended = false;
-  // The decoding of the keys' bytes into characters of the locale's codeset, across bytes.
-  std::mbstate_t decoding;
-  // The bound sequence being handed to libedit.
-  Sequence sequence;
-  // A byte that ended a sequence out of its grammar, to be read again as a key of its own.
-  int byte_put_back = -1;
-  // The keys typed while the editor waited for the terminal to say where its cursor is, to be
-  // read before those still in the terminal.
-  std::string keys_read_ahead;
-  // Whether the terminal once left that question unanswered.
+  ThisLine this_line;
+  // What the terminal does with a wrapped line at a resize, once a resize has told, or its
+  // environment.
+  Resizing resizing = Resizing::unknown;
+  // Whether the terminal once left the question where its cursor is unanswered.
   bool cursor_unreported = false;
 };
 
@@ -181,37 +155,11 @@ timespec time_left_until(std::chrono::steady_clock::time_point deadline) {
   return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
 }
 
-// The column of a cursor position report, ESC [ row ; column R, that ends `bytes`, counted from
-// 0; -1 when `bytes` end otherwise.
-int reported_column(std::string_view bytes, std::size_t& report_start) {
-  if (bytes.empty() || bytes.back() != 'R') {
-    return -1;
-  }
-  report_start = bytes.rfind('\x1b');
-  if (report_start == std::string_view::npos) {
-    return -1;
-  }
-  const std::string_view report = bytes.substr(report_start);
-  const std::size_t separator = report.find(';');
-  const auto all_digits = [](std::string_view digits) {
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                          [](char digit) { return digit >= '0' && digit <= '9'; });
-  };
-  if (report.size() < 6 || report[1] != '[' || separator == std::string_view::npos ||
-      !all_digits(report.substr(2, separator - 2)) ||
-      !all_digits(report.substr(separator + 1, report.size() - separator - 2))) {
-    return -1;
-  }
-  int column = 0;
-  std::from_chars(report.data() + separator + 1, report.data() + report.size() - 1, column);
-  return column - 1;
-}
-
 // Asks the terminal where its cursor is, and waits a moment for the answer. Every other byte that
-// arrives meanwhile is a key typed, kept in order for the key reader; the answer alone is taken
-// out. A terminal that does not answer in time is not asked again: its answer, should it come
-// later, is an escape sequence bound to nothing, which the key reader drops whole. Returns the
-// cursor's column counted from 0, or -1 with no answer.
+// arrives meanwhile is a key typed, kept in order for whatever reads the keys next (the line, or
+// the pause after it); the answer alone is taken out. A terminal that does not answer in time is
+// not asked again: its answer, should it come later, is an escape sequence bound to nothing, which
+// the key reader drops whole. Returns the cursor's column counted from 0, or -1 with no answer.
 int reported_cursor_column() {
   if (editor.cursor_unreported) {
     return -1;
@@ -219,66 +167,45 @@ int reported_cursor_column() {
   std::fputs("\x1b[6n", stdout);
   std::fflush(stdout);
   const auto deadline = std::chrono::steady_clock::now() + answer_wait;
-  std::string& kept = editor.keys_read_ahead;
-  const std::size_t answer_from = kept.size();
+  std::string arrived;
+  int column = -1;
   for (;;) {
-    const timespec left = time_left_until(deadline);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
-    const int ready = ppoll(&watched, 1, &left, nullptr);
+    const int ready = retried_on_interruption([&] {
+      const timespec left = time_left_until(deadline);
+      return ppoll(&watched, 1, &left, nullptr);
+    });
     if (ready == 0) {
       editor.cursor_unreported = true;
-      return -1;
     }
     char byte = 0;
-    const ssize_t count = ready > 0 ? ::read(STDIN_FILENO, &byte, 1) : -1;
-    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) {
-      return -1;
+    if (ready <= 0 ||
+        retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); }) != 1) {
+      break;
     }
-    if (count < 0) {
-      continue;
-    }
-    kept.push_back(byte);
+    arrived.push_back(byte);
     std::size_t report_start = 0;
-    const int column = reported_column(std::string_view(kept).substr(answer_from), report_start);
+    column = reported_column(arrived, report_start);
     if (column >= 0) {
-      kept.erase(answer_from + report_start);
-      return column;
+      arrived.erase(report_start);
+      break;
     }
   }
+  keep_typed_ahead(arrived);
+  return column;
 }
 
 // The rows from the cursor's up to the prompt's, after a resize from the width the line was
-// drawn at to the width the terminal has now. A terminal of xterm's kind keeps its rows as they
-// were; one that wraps its lines again at the new width (tmux, VTE, konsole, kitty) moves the
-// cursor with its character. Where the terminal tells its cursor's column and only one of the two
-// puts it there, that one is taken. Otherwise the fewer rows of the two: on a terminal that was
-// widened and kept its rows, or one that was narrowed and wrapped again, that leaves the first
-// rows of the line as they were above its new drawing; the more rows would clear rows above the
-// prompt that hold what the program wrote before, which nobody could read again, while the
-// copy left is the program's own line, with the whole line drawn below it.
+// drawn at to the width the terminal has now (redraw_geometry.h); the terminal is asked where
+// its cursor is only where the two kinds of terminal differ in that.
 int rows_up_to_prompt(EditLine* line) {
   const int offset = cursor_offset(line);
   const int drawn_at = screen_width(line);
   const int told = columns_now();
   const int now = told > 0 ? told : drawn_at;
-  if (drawn_at <= 0) {
-    return 0;
-  }
-  const int rows_kept = offset / drawn_at;
-  const int rows_wrapped_again = offset / now;
-  if (rows_kept == rows_wrapped_again) {
-    return rows_kept;
-  }
-  const int column = reported_cursor_column();
-  const bool column_if_kept = column == std::min(offset % drawn_at, now - 1);
-  const bool column_if_wrapped_again = column == offset % now;
-  if (column_if_kept && !column_if_wrapped_again) {
-    return rows_kept;
-  }
-  if (column_if_wrapped_again && !column_if_kept) {
-    return rows_wrapped_again;
-  }
-  return std::min(rows_kept, rows_wrapped_again);
+  const RowsUp rows = rows_up_by_kind(offset, drawn_at, now);
+  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column();
+  return platform::rows_up_to_prompt(offset, drawn_at, now, column, editor.resizing);
 }
 
 // After fg the shell has left the cursor at the start of a line of its own, and the prompt and
@@ -305,10 +232,10 @@ void draw_again_if_asked(EditLine* line) {
 // so the editor's own replaces it. libedit binds the terminal's erase, kill and other characters
 // anew when they differ from those it knew, and so may have taken a control key of the editor's.
 void enter_own_mode_once() {
-  if (editor.own_mode_entered) {
+  if (editor.this_line.own_mode_entered) {
     return;
   }
-  editor.own_mode_entered = true;
+  editor.this_line.own_mode_entered = true;
   enter_own_settings();
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
@@ -316,20 +243,16 @@ void enter_own_mode_once() {
 }
 
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
-// It waits for the byte itself, so a terminal another program left non-blocking waits as well.
+// The keys typed ahead come first; a Ctrl+D among them is the key it is in single-key mode. It
+// waits for the byte itself, so a terminal another program left non-blocking waits as well.
 // Returns 1, 0 at the end of the keys, -1 on an error.
 int read_key_byte(EditLine* line, char& byte) {
-  if (editor.byte_put_back >= 0) {
-    byte = static_cast<char>(editor.byte_put_back);
-    editor.byte_put_back = -1;
-    return 1;
-  }
   enter_own_mode_once();
   for (;;) {
     draw_again_if_asked(line);
-    if (!editor.keys_read_ahead.empty()) {
-      byte = editor.keys_read_ahead.front();
-      editor.keys_read_ahead.erase(0, 1);
+    if (typed_ahead_waits()) {
+      const int key = take_typed_ahead();
+      byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
       return 1;
     }
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
@@ -339,149 +262,77 @@ int read_key_byte(EditLine* line, char& byte) {
       }
       return -1;
     }
-    const ssize_t count = ::read(STDIN_FILENO, &byte, 1);
+    const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
     if (count >= 0) {
       return static_cast<int>(count);
     }
-    if (errno != EINTR && errno != EAGAIN) {
+    if (errno != EAGAIN) {
       return -1;
     }
   }
 }
 
-void add_to_sequence(Sequence& sequence, char byte) {
-  if (sequence.size == longest_sequence) {
-    sequence.too_long = true;
-    return;
-  }
-  sequence.bytes[sequence.size++] = byte;
-}
-
-// Reads the rest of the sequence that `sequence` begins, by the terminal's grammar: after ESC [
-// parameter bytes (0x30 to 0x3F), intermediate bytes (0x20 to 0x2F) and one final byte (0x40
-// to 0x7E); after ESC O one byte; after ESC any other one character (a key with Alt), and after
-// ESC ESC one more sequence (a key with Alt in the form that puts ESC before it). The Linux
-// console sends its F1 to F5 as ESC [ [ and a letter. A byte out of the grammar (Enter typed
-// after a lone Esc and [) ends the sequence and is read again as a key of its own. Returns 1, or
-// what read_key_byte returned when no byte came.
-int read_rest_of_sequence(EditLine* line, Sequence& sequence) {
+// The next byte of a key, for the key grammar; what the read returned is kept for the line.
+int next_key_byte(EditLine* line) {
   char byte = 0;
-  int got = read_key_byte(line, byte);
-  if (got == 1 && byte == '\x1b') {
-    add_to_sequence(sequence, byte);
-    got = read_key_byte(line, byte);
-  }
-  if (got != 1) {
-    return got;
-  }
-  add_to_sequence(sequence, byte);
-  if (byte == 'O' || byte == '[') {
-    bool control = byte == '[';
-    got = read_key_byte(line, byte);
-    if (got == 1 && control && byte == '[') {
-      add_to_sequence(sequence, byte);
-      got = read_key_byte(line, byte);
-      control = false;
-    }
-    while (got == 1 && control && byte >= 0x20 && byte <= 0x3F) {
-      add_to_sequence(sequence, byte);
-      got = read_key_byte(line, byte);
-    }
-    if (got != 1) {
-      return got;
-    }
-    const bool ends = control ? byte >= 0x40 && byte <= 0x7E : byte > 0x20 && byte < 0x7F;
-    if (ends) {
-      add_to_sequence(sequence, byte);
-    } else {
-      editor.byte_put_back = static_cast<unsigned char>(byte);
-    }
-    return 1;
-  }
-  // The whole character, on a keyboard that sends several bytes for one.
-  KeyPress key;
-  add_key_byte(key, static_cast<unsigned char>(byte));
-  while (!key_is_whole(key, MB_CUR_MAX > 1)) {
-    got = read_key_byte(line, byte);
-    if (got != 1) {
-      return got;
-    }
-    add_to_sequence(sequence, byte);
-    add_key_byte(key, static_cast<unsigned char>(byte));
-  }
-  return 1;
+  ThisLine& state = editor.this_line;
+  state.last_read = read_key_byte(line, byte);
+  return state.last_read == 1 ? static_cast<unsigned char>(byte) : no_byte;
 }
 
-bool is_bound(const Sequence& sequence) {
-  const std::string_view read(sequence.bytes, sequence.size);
-  return !sequence.too_long &&
-         std::any_of(std::begin(sequences), std::end(sequences),
-                     [&](const Binding& bound) { return read == bound.keys; });
+bool is_bound(const KeyPress& key) {
+  const std::string_view read = kept_bytes(key);
+  return !is_too_long(key) && std::any_of(std::begin(bound_sequences), std::end(bound_sequences),
+                                          [&](const Binding& bound) { return read == bound.keys; });
 }
 
-// Esc and one ASCII character, which libedit takes as that character with Meta, as Alt+B for a
-// word back; a lone Esc before the character does the same.
-bool is_meta_key(const Sequence& sequence) {
-  if (sequence.size != 2) {
+// The character a key that sends no escape sequence gives libedit; false for one that does
+// nothing. Tab is the blank that it is between the numbers on a pipe: libedit would take it
+// for a completion, and with nothing to complete drop it. Ctrl+Space (also Ctrl+@ and Ctrl+2)
+// sends NUL, which does nothing. The bytes of the key are one whole character of the locale's
+// codeset, or no character at all.
+bool character_of(const KeyPress& key, wchar_t& character) {
+  const std::string_view bytes = kept_bytes(key);
+  if (bytes == "\t") {
+    character = L' ';
+    return true;
+  }
+  if (bytes.front() == '\0') {
     return false;
   }
-  const auto second = static_cast<unsigned char>(sequence.bytes[1]);
-  return second < 0x80 && second != 0x1B && second != '[' && second != 'O';
+  std::mbstate_t decoding{};
+  const std::size_t decoded = std::mbrtowc(&character, bytes.data(), bytes.size(), &decoding);
+  return decoded == bytes.size();
 }
-
-// The next character of the bytes, or -2 while it is incomplete. A byte that cannot go on the
-// character begun starts a new one; one that is no character of the codeset is dropped.
-std::size_t decode(char byte, wchar_t& character) {
-  constexpr auto invalid = static_cast<std::size_t>(-1);
-  const bool begun = std::mbsinit(&editor.decoding) == 0;
-  std::size_t decoded = std::mbrtowc(&character, &byte, 1, &editor.decoding);
-  if (decoded == invalid && begun) {
-    editor.decoding = {};
-    decoded = std::mbrtowc(&character, &byte, 1, &editor.decoding);
-  }
-  if (decoded == invalid) {
-    editor.decoding = {};
-  }
-  return decoded;
-}
-
-// What a Ctrl+D typed while the terminal still took its own line leaves for a reading that
-// takes single keys: the terminal keeps it as this byte.
-constexpr char end_of_input_kept = '\0';
 
 // libedit's reading of a character: 1 with the character, 0 at the end of the keys, -1 on an
-// error.
+// error. Each key is read whole, by the grammar every reader of keys shares (key_press.h): a
+// sequence bound here is handed to libedit a byte a call; any other (Insert, F9, a mouse report,
+// the markers of a paste, Alt with a letter that is no word key) is dropped whole.
 int read_character(EditLine* line, wchar_t* character) {
-  Sequence& sequence = editor.sequence;
+  ThisLine& state = editor.this_line;
   for (;;) {
-    if (sequence.handed < sequence.size) {
-      *character = static_cast<unsigned char>(sequence.bytes[sequence.handed++]);
+    if (state.handed < state.bound.size) {
+      *character = state.bound.bytes[state.handed++];
       return 1;
     }
-    char byte = 0;
-    int got = read_key_byte(line, byte);
-    if (got == 1 && byte == '\x1b') {
-      sequence = {};
-      add_to_sequence(sequence, byte);
-      got = read_rest_of_sequence(line, sequence);
-      if (got == 1) {
-        if (!is_bound(sequence) && !is_meta_key(sequence)) {
-          sequence = {};
-        }
-        continue;
-      }
+    const KeyPress key = read_key([line] { return next_key_byte(line); }, MB_CUR_MAX > 1);
+    if (key.left_over != -1) {
+      put_back_typed_ahead(key.left_over);
     }
-    if (got != 1) {
-      editor.keys_ended = got == 0;
+    if (key.size == 0) {
+      state.keys_ended = state.last_read == 0;
       *character = L'\0';
-      return got;
+      return state.last_read;
     }
-    if (byte == end_of_input_kept) {
-      *character = L'\x04';
-      return 1;
+    if (key.bytes[0] == escape_byte) {
+      if (is_bound(key)) {
+        state.bound = key;
+        state.handed = 0;
+      }
+      continue;
     }
-    const std::size_t decoded = decode(byte, *character);
-    if (decoded != static_cast<std::size_t>(-1) && decoded != static_cast<std::size_t>(-2)) {
+    if (character_of(key, *character)) {
       return 1;
     }
   }
@@ -509,6 +360,18 @@ void read_keys_as_the_screen_sends_them(const Screen& screen) {
   }
 }
 
+// tmux, VTE (GNOME Terminal and its kin), konsole and kitty name themselves in the environment of
+// what runs in them, and each wraps its lines again at a resize.
+Resizing resizing_named_in_the_environment() {
+  for (const char* name : {"TMUX", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      return Resizing::wraps_again;
+    }
+  }
+  return Resizing::unknown;
+}
+
 bool set_up_editor(const Screen& screen) {
   if (editor.line != nullptr) {
     return true;
@@ -519,6 +382,7 @@ bool set_up_editor(const Screen& screen) {
     return false;
   }
   std::atexit(end_editor);
+  editor.resizing = resizing_named_in_the_environment();
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
@@ -532,7 +396,7 @@ bool set_up_editor(const Screen& screen) {
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
-  for (const Binding& binding : sequences) {
+  for (const Binding& binding : bound_sequences) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
   editor.history = history_init();
@@ -595,12 +459,8 @@ void remember(std::string_view line) {
 
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
 const char* edited_line(int& count) {
-  editor.keys_ended = false;
-  editor.decoding = {};
-  editor.sequence = {};
-  editor.byte_put_back = -1;
   const char* line = el_gets(editor.line, &count);
-  if (line == nullptr && editor.keys_ended) {
+  if (line == nullptr && editor.this_line.keys_ended) {
     count = 0;
   }
   return line;
@@ -613,18 +473,21 @@ const char* guarded_line(const termios* before, int& count) {
   const sigset_t drawing_again = signals_that_draw_again();
   sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   if (before != nullptr) {
-    // Until libedit waits for a key, Ctrl+Z and continues are held back.
+    // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
+    // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
+    // the key it is, where in the terminal's own line it would be an end of file, which the
+    // change of mode would turn into a NUL.
     GuardedMode mode{};
     mode.before = *before;
     mode.own = single_key_settings(*before);
-    mode.entered_elsewhere = true;
-    editor.own_mode_entered = false;
+    mode.entered_elsewhere = false;
     start_guard(mode);
   }
   const char* line = edited_line(count);
   const int saved_errno = errno;
   if (before != nullptr) {
     end_guard();
+    note_keys_left_for_line_mode();
   }
   sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   errno = saved_errno;
@@ -637,6 +500,10 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, cons
   // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
   termios before;
   const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
+  editor.this_line = {};
+  if (settings_known) {
+    take_line_mode_typed_ahead(before);
+  }
   if (!set_up_editor(screen)) {
     if (settings_known) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &before);

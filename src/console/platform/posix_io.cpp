@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "key_press.h"
 #include "platform.h"
 #include "posix_io.h"
+#include "posix_keyboard.h"
 
 namespace console::platform {
 
@@ -21,19 +23,34 @@ bool would_block() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 // this waits instead, as a blocking stream would.
 void wait_until_ready(int descriptor, short events) {
   pollfd watched = {descriptor, events, 0};
-  while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
-  }
+  retried_on_interruption([&] { return poll(&watched, 1, -1); });
 }
 
-}  // namespace
+// Whether the last byte the readings took ended a line: a Ctrl+D typed ahead ends the input only
+// at the start of a line, as in the terminal's own line, where one within a line hands the line
+// over without a line end.
+bool at_line_start = true;
 
-bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+// The keys typed ahead that an earlier wait read from the terminal, up to a Ctrl+D among them;
+// -1 when there are none to take; 0 for a Ctrl+D that ends the input.
+long take_keys_typed_ahead(char* buffer, std::size_t size) {
+  std::size_t count = 0;
+  while (count < size && typed_ahead_waits()) {
+    const int key = take_typed_ahead();
+    if (key != end_of_input_typed) {
+      buffer[count++] = static_cast<char>(key);
+    } else if (count == 0 && at_line_start) {
+      return 0;
+    } else if (count > 0) {
+      put_back_typed_ahead(key);
+      break;
+    }
+  }
+  return count > 0 ? static_cast<long>(count) : -1;
+}
 
-bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
-
-bool error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
-
-long read_some(char* buffer, std::size_t size) {
+long read_from_the_input(char* buffer, std::size_t size) {
+  forget_keys_left_for_line_mode();
   for (;;) {
     const ssize_t count = ::read(STDIN_FILENO, buffer, size);
     if (count >= 0) {
@@ -48,6 +65,25 @@ long read_some(char* buffer, std::size_t size) {
     }
     return errno == EIO ? read_io_error : -1;
   }
+}
+
+}  // namespace
+
+bool input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
+
+long read_some(char* buffer, std::size_t size) {
+  long count = take_keys_typed_ahead(buffer, size);
+  if (count < 0) {
+    count = read_from_the_input(buffer, size);
+  }
+  if (count > 0) {
+    at_line_start = buffer[count - 1] == '\n';
+  }
+  return count;
 }
 
 bool write_all_to(int descriptor, const char* bytes, std::size_t size) {
