@@ -1,0 +1,244 @@
+// Square roots of rationals with the square factors taken out, numbers p + q·√r, their exact
+// signs, and their six-digit decimals, rounded exactly.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exact_parts.h"
+
+namespace solver::exact {
+
+namespace {
+
+using boost::multiprecision::denominator;
+using boost::multiprecision::numerator;
+
+// The primes up to square_search_bound, by the sieve of Eratosthenes, made once.
+const std::vector<unsigned>& small_primes() {
+  static const std::vector<unsigned> primes = [] {
+    std::vector<bool> composite(square_search_bound + 1, false);
+    std::vector<unsigned> found;
+    for (unsigned n = 2; n <= square_search_bound; ++n) {
+      if (composite[n]) {
+        continue;
+      }
+      found.push_back(n);
+      for (unsigned m = n * n; m <= square_search_bound; m += n) {
+        composite[m] = true;
+      }
+    }
+    return found;
+  }();
+  return primes;
+}
+
+// n = outside²·inside, for an integer n ≥ 1.
+struct SquareFactors {
+  Integer outside{1};
+  Integer inside{1};
+};
+
+// Takes the prime p out of n as often as it divides it, its square into the outside.
+void take_prime(Integer& n, unsigned p, SquareFactors& factors) {
+  unsigned times = 0;
+  while (boost::multiprecision::integer_modulus(n, p) == 0) {
+    n /= p;
+    ++times;
+  }
+  for (unsigned i = 0; i < times / 2; ++i) {
+    factors.outside *= p;
+  }
+  if (times % 2 == 1) {
+    factors.inside *= p;
+  }
+}
+
+// Once every prime factor of what is left is at least p and p³ exceeds it, it is 1, a prime, a
+// product of two primes or the square of one: the perfect-square test decides.
+SquareFactors square_factors(Integer n) {
+  SquareFactors factors;
+  for (const unsigned p : small_primes()) {
+    const Integer cube = Integer(p) * p * p;
+    if (cube > n) {
+      break;
+    }
+    take_prime(n, p, factors);
+  }
+  const Integer root = boost::multiprecision::sqrt(n);
+  if (root * root == n) {
+    factors.outside *= root;
+  } else {
+    factors.inside *= n;
+  }
+  return factors;
+}
+
+// log10 of a positive integer, to about 15 digits, for any size.
+double log10_of(const Integer& n) {
+  const unsigned top = boost::multiprecision::msb(n);
+  const unsigned shift = top > 60 ? top - 60 : 0;
+  const Integer head = n >> shift;
+  return std::log10(head.convert_to<double>()) + shift * std::log10(2.0);
+}
+
+double log10_of(const Rational& x) {
+  return log10_of(Integer(abs(numerator(x)))) - log10_of(Integer(denominator(x)));
+}
+
+// log10 |x|, near enough to start the search for the decimal exponent: within one or two.
+double log10_estimate(const Surd& x) {
+  if (x.q == 0) {
+    return log10_of(x.p);
+  }
+  const double radical = log10_of(x.q) + log10_of(x.r) / 2;
+  if (x.p == 0) {
+    return radical;
+  }
+  const double rational = log10_of(x.p);
+  const double larger = std::max(rational, radical);
+  const double sum = larger + std::log10(1 + std::pow(10.0, std::min(rational, radical) - larger));
+  if ((x.p > 0) == (x.q > 0)) {
+    return sum;
+  }
+  // The two parts cancel: |p + q√r| = |p² − q²r| / (|p| + |q|√r), which does not.
+  return log10_of(Rational(x.p * x.p - x.q * x.q * x.r)) - sum;
+}
+
+Rational power_of_ten(long n) {
+  const Integer power = boost::multiprecision::pow(Integer(10), static_cast<unsigned>(std::abs(n)));
+  return n >= 0 ? Rational(power) : Rational(1, power);
+}
+
+// The floor of x, exactly: with x = (A + B√r)/C and t = ⌊√(B²r)⌋, B√r lies strictly between
+// two consecutive integers, so the floor is that of a quotient of integers.
+Integer floor_of(const Surd& x) {
+  const Fraction f = over_common_denominator(x);
+  Integer lower = f.P;
+  if (f.r == 1) {
+    lower += f.Q;
+  } else if (f.Q != 0) {
+    const Integer t = boost::multiprecision::sqrt(Integer(f.Q * f.Q * f.r));
+    lower += f.Q > 0 ? t : Integer(-t - 1);
+  }
+  Integer quotient = lower / f.M;
+  if (lower < 0 && quotient * f.M != lower) {
+    --quotient;
+  }
+  return quotient;
+}
+
+std::string digits_with_comma(const std::string& digits, long comma_after) {
+  std::string text;
+  if (comma_after <= 0) {
+    text = "0," + std::string(static_cast<std::size_t>(-comma_after), '0') + digits;
+  } else {
+    text = digits.substr(0, static_cast<std::size_t>(comma_after));
+    if (static_cast<std::size_t>(comma_after) < digits.size()) {
+      text += "," + digits.substr(static_cast<std::size_t>(comma_after));
+    }
+  }
+  return text;
+}
+
+// N·10^(e−5), N of six digits, as the notebook writes it.
+std::string six_digit_text(const Integer& N, long e) {
+  std::string digits = N.str();
+  digits.erase(digits.find_last_not_of('0') + 1);
+  if (e >= -4 && e <= 5) {
+    return digits_with_comma(digits, e + 1);
+  }
+  return digits_with_comma(digits, 1) + "·10" + superscript(e);
+}
+
+}  // namespace
+
+SquareRoot square_root(const Rational& x) {
+  if (x == 0) {
+    return {Rational(0), Integer(1)};
+  }
+  const SquareFactors top = square_factors(numerator(x));
+  const SquareFactors bottom = square_factors(denominator(x));
+  // √(n/d) = s₁√r₁ / (s₂√r₂) = s₁√(r₁r₂) / (s₂r₂); r₁ and r₂ are coprime.
+  return {Rational(top.outside, bottom.outside * bottom.inside), top.inside * bottom.inside};
+}
+
+Surd rational_surd(const Rational& x) { return {x, Rational(0), Integer(1)}; }
+
+bool is_rational(const Surd& x) { return x.q == 0 || x.r == 1; }
+
+namespace {
+
+// A rational keeps q = 0 and r = 1, whatever made it.
+Surd normalised(const Surd& x) {
+  if (x.q == 0 || x.r == 1) {
+    return rational_surd(x.p + x.q);
+  }
+  return x;
+}
+
+}  // namespace
+
+Surd operator+(const Surd& x, const Surd& y) {
+  const Integer r = x.q != 0 ? x.r : y.r;
+  return normalised({x.p + y.p, x.q + y.q, r});
+}
+
+Surd operator*(const Surd& x, const Surd& y) {
+  const Integer r = x.q != 0 ? x.r : y.r;
+  return normalised({x.p * y.p + x.q * y.q * r, x.p * y.q + x.q * y.p, r});
+}
+
+int sign(const Surd& x) {
+  const int p = x.p.sign();
+  const int q = x.q.sign();
+  if (q == 0 || p == q) {
+    return p != 0 ? p : q;
+  }
+  if (p == 0) {
+    return q;
+  }
+  // Opposite signs: the larger of p² and q²r wins; they are never equal, √r being irrational.
+  return x.p * x.p > x.q * x.q * x.r ? p : q;
+}
+
+Fraction over_common_denominator(const Surd& x) {
+  const Integer M = boost::multiprecision::lcm(denominator(x.p), denominator(x.q));
+  const Integer P = numerator(x.p) * (M / denominator(x.p));
+  const Integer Q = numerator(x.q) * (M / denominator(x.q));
+  return {P, Q, x.r, M};
+}
+
+Decimal six_digits(const Surd& x) {
+  const int s = sign(x);
+  if (s == 0) {
+    return {"0", true};
+  }
+  const Surd magnitude{x.p * s, x.q * s, x.r};
+  long e = std::lround(std::floor(log10_estimate(magnitude)));
+  const Integer lowest = 100'000;
+  const Integer beyond = 1'000'000;
+  for (;;) {
+    const Surd scaled{magnitude.p * power_of_ten(5 - e), magnitude.q * power_of_ten(5 - e),
+                      magnitude.r};
+    const Integer whole = floor_of(scaled);
+    if (whole >= beyond) {
+      ++e;
+      continue;
+    }
+    if (whole < lowest) {
+      --e;
+      continue;
+    }
+    const Surd half{scaled.p + Rational(1, 2), scaled.q, scaled.r};
+    Integer N = floor_of(half);
+    const bool exact = is_rational(scaled) && scaled.p + scaled.q == Rational(N);
+    if (N == beyond) {
+      N = lowest;
+      ++e;
+    }
+    return {(s < 0 ? "−" : "") + six_digit_text(N, e), exact};
+  }
+}
+
+}  // namespace solver::exact

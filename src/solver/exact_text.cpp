@@ -1,0 +1,78 @@
+// How the notebook writes integers, rationals and exponents.
+#include <string>
+
+#include "exact_parts.h"
+
+namespace solver::exact {
+
+namespace {
+
+using boost::multiprecision::denominator;
+using boost::multiprecision::numerator;
+
+constexpr const char* superscript_digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+
+// The number of times p divides n, taking it out of n.
+unsigned take_factor(Integer& n, unsigned p) {
+  unsigned times = 0;
+  while (n % p == 0) {
+    n /= p;
+    ++times;
+  }
+  return times;
+}
+
+// x = ±N/10^places, for a finite decimal.
+std::string decimal_text(const Rational& x) {
+  Integer d = denominator(x);
+  const unsigned twos = take_factor(d, 2);
+  const unsigned fives = take_factor(d, 5);
+  const unsigned places = std::max(twos, fives);
+  const Integer scaled =
+      abs(numerator(x)) * boost::multiprecision::pow(Integer(10), places) / denominator(x);
+  std::string digits = scaled.str();
+  if (digits.size() <= places) {
+    digits.insert(0, places + 1 - digits.size(), '0');
+  }
+  if (places > 0) {
+    digits.insert(digits.size() - places, ",");
+  }
+  return (x < 0 ? "−" : "") + digits;
+}
+
+}  // namespace
+
+std::string integer_text(const Integer& n) {
+  if (n < 0) {
+    return "−" + Integer(-n).str();
+  }
+  return n.str();
+}
+
+std::string superscript(long n) {
+  std::string text = n < 0 ? "⁻" : "";
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  for (const char c : digits) {
+    text += superscript_digits[c - '0'];
+  }
+  return text;
+}
+
+bool is_finite_decimal(const Rational& x) {
+  Integer d = denominator(x);
+  take_factor(d, 2);
+  take_factor(d, 5);
+  return d == 1;
+}
+
+std::string rational_text(const Rational& x, bool decimals) {
+  if (denominator(x) == 1) {
+    return integer_text(numerator(x));
+  }
+  if (decimals && is_finite_decimal(x)) {
+    return decimal_text(x);
+  }
+  return integer_text(numerator(x)) + "/" + denominator(x).str();
+}
+
+}  // namespace solver::exact
