@@ -42,6 +42,7 @@ const Case cases[] = {
     {"√12 = 2√3", "sqrt(12) = 2sqrt(3)", "√12 = 2√3"},
     {"√(9/4) = 3/2", "sqrt(9/4) = 3/2", "√(9/4) = 3/2"},
     {"√D", "sqrt(D)", "√D"},
+    {"√D₁ = √3", "sqrt(D1) = sqrt(3)", "√D1 = √3"},
     {"D₁ = k² − ac", "D1 = k^2 - ac", "D1 = k² - ac"},
     {"≈ 1,23457·10⁻⁷", "~ 1,23457*10^-7", "≈ 1,23457·10^-7"},
     {"10¹²³", "10^123", "10^123"},
@@ -60,6 +61,11 @@ TEST(Fallbacks, EachSignTheCodesetLacksIsPlainText) {
     EXPECT_EQ(console::with_fallbacks(each.utf8, koi8_r_signs), each.koi8_r) << each.utf8;
     EXPECT_EQ(console::with_fallbacks(each.utf8, has_every_sign), each.utf8) << each.utf8;
   }
+}
+
+// A radicand's subscripts stay as they are where the codeset has them and lacks only the √.
+TEST(Fallbacks, RadicandKeepsTheSubscriptsTheCodesetHas) {
+  EXPECT_EQ(console::with_fallbacks("√D₁ = √12", having(U"₀₁₂₃₄₅₆₇₈₉")), "sqrt(D₁) = sqrt(12)");
 }
 
 // The codeset of the locale, as the messages' screen of the program has it there.

@@ -1,9 +1,9 @@
 // The plain-text forms of the notebook's signs, sign by sign, only where the codeset lacks one.
 #include "fallbacks.h"
 
-#include <array>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace console {
 
@@ -101,21 +101,42 @@ bool is_radicand_character(char c) {
 
 constexpr char32_t square_root = U'\u221A';
 
+// The subscript digit at the start of `utf8` as the codeset shows it, and its size; nothing
+// when `utf8` starts with none.
+std::optional<std::pair<std::string, std::size_t>> subscript_digit(std::string_view utf8,
+                                                                   const CodesetHas& has) {
+  const auto decoded = decode(utf8);
+  if (!decoded || !is_subscript_digit(decoded->code_point)) {
+    return std::nullopt;
+  }
+  if (has(decoded->code_point)) {
+    return std::pair{std::string(utf8.substr(0, decoded->size)), decoded->size};
+  }
+  return std::pair{std::string(1, static_cast<char>('0' + (decoded->code_point - U'\u2080'))),
+                   decoded->size};
+}
+
 // The text after a √ the codeset lacks: sqrt( is written for √( as it stands, and a run of
-// digits or letters gets its parentheses. Returns the count of bytes taken after the √.
-std::size_t append_square_root(std::string& out, std::string_view after) {
+// digits or letters (with the subscript digits of a name such as D₁) gets its parentheses.
+// Returns the count of bytes taken after the √.
+std::size_t append_square_root(std::string& out, std::string_view after, const CodesetHas& has) {
   out += "sqrt";
-  std::size_t run = 0;
-  while (run < after.size() && is_radicand_character(after[run])) {
-    ++run;
+  std::string radicand;
+  std::size_t taken = 0;
+  while (taken < after.size()) {
+    if (is_radicand_character(after[taken])) {
+      radicand += after[taken++];
+    } else if (const auto digit = subscript_digit(after.substr(taken), has)) {
+      radicand += digit->first;
+      taken += digit->second;
+    } else {
+      break;
+    }
   }
-  if (run == 0) {
-    return 0;
+  if (!radicand.empty()) {
+    out += '(' + radicand + ')';
   }
-  out += '(';
-  out.append(after.substr(0, run));
-  out += ')';
-  return run;
+  return taken;
 }
 
 // A run of superscripts at the start of `utf8`: its size in bytes and its ASCII.
@@ -172,7 +193,7 @@ std::string with_fallbacks(std::string_view utf8, const CodesetHas& has) {
     if (has(code_point)) {
       out.append(character);
     } else if (code_point == square_root) {
-      utf8.remove_prefix(append_square_root(out, utf8));
+      utf8.remove_prefix(append_square_root(out, utf8, has));
     } else if (is_subscript_digit(code_point)) {
       out += static_cast<char>('0' + (code_point - U'\u2080'));
     } else if (const auto plain = plain_sign(code_point)) {
