@@ -10,13 +10,16 @@
 // and a transcript for each codeset the notebook is tested in, in UTF-8 like the others and
 // turned into that codeset for the comparison: NAME.txt under C.UTF-8, koi8-r/NAME.txt under
 // ru_RU.KOI8-R and cp1251/NAME.txt under ru_RU.CP1251, where the signs these codesets lack are
-// plain text. The last is also what the Windows build writes to a pipe, under any locale.
+// plain text. The last is also what the Windows build writes to a pipe, under any locale; its
+// hint names the keys that end the input there, which QUADRATIC_END_OF_INPUT_KEYS then gives.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,6 +204,10 @@ struct NotebookCase {
   std::string name;
 };
 
+void PrintTo(const NotebookCase& each, std::ostream* out) {
+  *out << each.codeset.locale.name << ": " << each.name;
+}
+
 std::vector<NotebookCase> notebook_cases() {
   std::vector<NotebookCase> cases;
   for (const NotebookCodeset& codeset : notebook_codesets) {
@@ -215,6 +222,9 @@ std::vector<NotebookCase> notebook_cases() {
 std::string expected_notebook_output(const NotebookCase& each) {
   std::string text =
       read_file(notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
+  if (const char* keys = std::getenv("QUADRATIC_END_OF_INPUT_KEYS")) {
+    replace_all(text, "; конец — Ctrl+D\n", std::string("; конец — ") + keys + "\n");
+  }
   with_the_builds_line_ends(text);
   return testing_support::convert_codeset(text, "UTF-8", each.codeset.locale.codeset);
 }
