@@ -45,16 +45,13 @@ void show_title() {
   console::write_utf8_line(
       "Школьная тетрадь: квадратное уравнение ax² + bx + c = 0, точно и по шагам");
   console::write_utf8_line(
-      "Вводите целые числа, десятичные дроби с запятой или точкой (2,5; -0.75; 1e-3) и дроби "
-      "(1/3), можно несколько в строке; конец — " +
+      "Числа: целые, 2,5 или 2.5, 1/3, 1e-3; можно несколько в строке; конец — " +
       std::string(console::end_of_input_keys()));
 }
 
 void report_not_a_number(std::string_view word) {
-  console::write_utf8_line_naming(
-      "Не число: «", word,
-      "». Можно ввести целое число, десятичную дробь с запятой или точкой (2,5; -0.75; 1e-3) "
-      "или дробь (1/3).");
+  console::write_utf8_line_naming("Не число: «", word,
+                                  "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.");
 }
 
 void report_zero_denominator(std::string_view word) {
@@ -64,8 +61,8 @@ void report_zero_denominator(std::string_view word) {
 void report_too_long(std::string_view word) {
   const bool cut = word.size() > shown_beginning_size;
   console::write_utf8_line_naming("Слишком длинное число: «", word.substr(0, shown_beginning_size),
-                                  std::string(cut ? "...»" : "»") + ". В числе можно не больше " +
-                                      grouped(exact::max_digits) + " цифр, а порядок — от −" +
+                                  std::string(cut ? "...»" : "»") + ". Можно до " +
+                                      grouped(exact::max_digits) + " цифр и порядок от −" +
                                       grouped(exact::max_exponent) + " до " +
                                       grouped(exact::max_exponent) + ".");
 }
