@@ -225,6 +225,14 @@ long ended_at_hang_up(long count) {
   return count == platform::read_io_error && key_can_be_pressed() ? 0 : count;
 }
 
+// A line typed at the terminal the output is shown on ends there with its Enter.
+void note_typed_line_end(const InputBuffer& input) {
+  const Terminals& seen = terminals();
+  if (seen.input && seen.output && input.end != input.next && input.end[-1] == '\n') {
+    streams.line_open = false;
+  }
+}
+
 // The characters of standard input, for the readings.
 struct StandardInput {
   InputBuffer& input = streams.input;
@@ -248,16 +256,8 @@ struct StandardInput {
     }
     input.ended = count == 0;
     input.end = input.next + count;
-    note_typed_line_end();
+    note_typed_line_end(input);
     return !input.ended;
-  }
-
-  // A line typed at the terminal the output is shown on ends there with its Enter.
-  void note_typed_line_end() {
-    const Terminals& seen = terminals();
-    if (seen.input && seen.output && input.end != input.next && input.end[-1] == '\n') {
-      streams.line_open = false;
-    }
   }
 
   // Input is tied to output: what was written is shown before the program waits for typing.
