@@ -91,7 +91,7 @@ TEST_P(WindowsConsole, NotebookShowsEverySign) {
   Terminal terminal(testing_support::Launch(command, {std::string("LC_ALL=") + GetParam()}),
                     testing_support::fresh_terminal_settings());
   ASSERT_TRUE(arrives(terminal, "Школьная тетрадь: квадратное уравнение ax² + bx + c = 0"));
-  ASSERT_TRUE(arrives(terminal, "конец — Ctrl+Z, затем Enter"));
+  ASSERT_TRUE(arrives(terminal, "конец — Ctrl+Z, Enter"));
   ASSERT_TRUE(arrives(terminal, "a ="));
   // Typed once wine's console reads the terminal key by key, so that Enter arrives as its CR
   // rather than as the LF the terminal's own line would make of it.

@@ -303,7 +303,7 @@ bool write_form_everywhere(const Screen& /*screen*/, std::string_view form) {
   return write_all_to(output_descriptor, form.data(), form.size());
 }
 
-std::string_view end_of_input_keys() { return "Ctrl+Z, затем Enter"; }
+std::string_view end_of_input_keys() { return "Ctrl+Z, Enter"; }
 
 std::string_view manual_reference() { return "README.txt"; }
 
