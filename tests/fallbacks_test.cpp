@@ -11,6 +11,7 @@
 #include "fallbacks.h"
 #include "locales.h"
 #include "platform.h"
+#include "posix_screen.h"
 #include "scoped_locale.h"
 
 namespace {
@@ -97,6 +98,17 @@ std::string written(const console::platform::Screen& screen, std::string_view ut
       }));
 }
 
+// The screen the program opens under the locale now set, its conversion closed at the end of the
+// test rather than kept for the process's life as the program keeps it.
+struct OpenedScreen {
+  console::platform::Screen screen = console::platform::open_screen();
+  OpenedScreen() = default;
+  OpenedScreen(const OpenedScreen&) = delete;
+  OpenedScreen& operator=(const OpenedScreen&) = delete;
+  // UTF-8 by the table needs no conversion: preparing it closes the one open.
+  ~OpenedScreen() { console::platform::open_screen_conversion(screen, "UTF-8"); }
+};
+
 struct LocaleCase {
   testing_support::Locale locale;
   const char* utf8;
@@ -124,7 +136,8 @@ TEST(FallbacksUnderLocale, TheLocalesCodesetKeepsTheSignsItHas) {
     ASSERT_TRUE(testing_support::is_ready(each.locale));
     const testing_support::ScopedLocale scoped(each.locale.name);
     ASSERT_TRUE(scoped.set());
-    const console::platform::Screen screen = console::platform::open_screen();
+    const OpenedScreen opened;
+    const console::platform::Screen& screen = opened.screen;
     const char* const codeset =
         each.locale.name == testing_support::c_ascii.name ? "UTF-8" : each.locale.codeset;
     EXPECT_EQ(written(screen, each.utf8), in_codeset(each.expected, codeset))
