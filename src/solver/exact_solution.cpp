@@ -190,14 +190,16 @@ std::string product_factor(const std::string& text) {
   return plain ? text : parenthesised(text);
 }
 
-// A line that works a value out, ending in its exact value unless the last step already
-// reads so.
-std::string with_value(const std::string& line, const Page& page, const Surd& x) {
-  const std::string value = exact_text(page, x);
-  if (line.ends_with(" = " + value)) {
+// A line that works a value out, with one step more unless its last step already reads so.
+std::string then(const std::string& line, const std::string& step) {
+  if (line.ends_with(" = " + step)) {
     return line;
   }
-  return line + " = " + value;
+  return line + " = " + step;
+}
+
+std::string with_value(const std::string& line, const Page& page, const Surd& x) {
+  return then(line, exact_text(page, x));
 }
 
 // The check of the roots by Vieta's formulas, worked out from the roots themselves.
@@ -287,9 +289,9 @@ RootPair two_roots(Page& page, const Formula& f) {
   }
   page.lines.push_back(root_line);
   const std::string m = value_text(page, f.minus_b);
-  std::string line = formula_head(f, "") + " = (" + f.minus_b_typed + " ± √" + radicand_text +
-                     ")/" + f.denominator_typed + " = " +
-                     over(page, m + " ± " + root_text, f.denominator);
+  std::string line = then(formula_head(f, "") + " = (" + f.minus_b_typed + " ± √" + radicand_text +
+                              ")/" + f.denominator_typed,
+                          over(page, m + " ± " + root_text, f.denominator));
   if (root.inside == 1) {
     page.lines.push_back(line);
     const Surd with_minus = rational_surd((f.minus_b - root.outside) / f.denominator);
@@ -390,7 +392,10 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   if (D == 0) {
     const Surd x = one_root(page, formula);
     vieta_check(page, x, x, a.value, b.value, c.value);
-    page.lines.push_back(lead + linear_factor(page, x) + "²");
+    const std::string factored = lead + linear_factor(page, x) + "²";
+    if (factored != equation + " = " + equation) {
+      page.lines.push_back(factored);
+    }
     page.lines.push_back(answer + "x = " + answer_value(page, x) + ".");
     return;
   }
