@@ -133,9 +133,12 @@ std::string digits_with_comma(const std::string& digits, long comma_after) {
   if (comma_after <= 0) {
     text = "0," + std::string(static_cast<std::size_t>(-comma_after), '0') + digits;
   } else {
-    text = digits.substr(0, static_cast<std::size_t>(comma_after));
-    if (static_cast<std::size_t>(comma_after) < digits.size()) {
-      text += "," + digits.substr(static_cast<std::size_t>(comma_after));
+    const auto whole = static_cast<std::size_t>(comma_after);
+    text = digits.substr(0, whole);
+    if (whole < digits.size()) {
+      text += "," + digits.substr(whole);
+    } else {
+      text.append(whole - digits.size(), '0');
     }
   }
   return text;
