@@ -33,6 +33,29 @@ const std::vector<unsigned>& small_primes() {
   return primes;
 }
 
+// ⌊√n⌋ for n ≥ 0. Boost's own goes bit by bit, in time growing with the square of n's bits
+// times its limbs; this takes the root of n's top half and one Newton step from there, which
+// lands within a step or two of the root.
+Integer integer_square_root(const Integer& n) {
+  if (n < 2) {
+    return n;
+  }
+  const unsigned bits = boost::multiprecision::msb(n) + 1;
+  if (bits <= 64) {
+    return boost::multiprecision::sqrt(n);
+  }
+  const unsigned k = bits / 4 - 2;
+  Integer root = integer_square_root(n >> (2 * k)) << k;
+  root = (root + n / root) >> 1;
+  while (root * root > n) {
+    --root;
+  }
+  while ((root + 1) * (root + 1) <= n) {
+    ++root;
+  }
+  return root;
+}
+
 // n = outside²·inside, for an integer n ≥ 1.
 struct SquareFactors {
   Integer outside{1};
@@ -65,7 +88,7 @@ SquareFactors square_factors(Integer n) {
     }
     take_prime(n, p, factors);
   }
-  const Integer root = boost::multiprecision::sqrt(n);
+  const Integer root = integer_square_root(n);
   if (root * root == n) {
     factors.outside *= root;
   } else {
@@ -118,7 +141,7 @@ Integer floor_of(const Surd& x) {
   if (f.r == 1) {
     lower += f.Q;
   } else if (f.Q != 0) {
-    const Integer t = boost::multiprecision::sqrt(Integer(f.Q * f.Q * f.r));
+    const Integer t = integer_square_root(f.Q * f.Q * f.r);
     lower += f.Q > 0 ? t : Integer(-t - 1);
   }
   Integer quotient = lower / f.M;
