@@ -3,8 +3,9 @@
 
 # What every build of the program on Debian needs: CMake and make, g++, pkgconf (bookworm's
 # pkg-config is only a transitional package for it), through which CMake finds libedit and
-# ncurses' tinfo (libedit-dev brings libncurses-dev). debian/control names the same.
-base_packages=(cmake make g++ pkgconf libedit-dev)
+# ncurses' tinfo (libedit-dev brings libncurses-dev), and Boost's headers for the notebook's
+# exact arithmetic. debian/control names the same.
+base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {

@@ -70,9 +70,7 @@ Integer integer_of(std::string_view digits) {
   return n;
 }
 
-Integer power_of_ten(std::size_t n) { return boost::multiprecision::pow(Integer(10), n); }
-
-Parsed number(bool minus, Rational value, std::string typed) {
+Parsed number(bool minus, const Rational& value, std::string typed) {
   Parsed parsed;
   parsed.verdict = Verdict::number;
   parsed.coefficient.value = minus ? Rational(-value) : value;
@@ -156,9 +154,9 @@ Parsed decimal(Reader& reader, bool minus, std::string_view whole) {
   const long scale = exponent - static_cast<long>(fractional.size());
   Rational value = integer_of(mantissa);
   if (scale >= 0) {
-    value *= power_of_ten(static_cast<std::size_t>(scale));
+    value *= power_of_ten(static_cast<unsigned>(scale));
   } else {
-    value /= power_of_ten(static_cast<std::size_t>(-scale));
+    value /= power_of_ten(static_cast<unsigned>(-scale));
   }
   return number(minus, value, typed);
 }

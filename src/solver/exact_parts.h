@@ -10,6 +10,13 @@ namespace solver::exact {
 
 using Integer = boost::multiprecision::cpp_int;
 
+// Boost's abs, pow and lcm return expression templates that hold a reference to a temporary,
+// never read, which clang's analyzer reports as a dangling one; these give plain numbers.
+Integer magnitude(const Integer& n);
+Rational magnitude(const Rational& x);
+Integer power_of_ten(unsigned n);
+Integer least_common_multiple(const Integer& m, const Integer& n);
+
 // √x of a rational x ≥ 0 as outside·√inside: inside is 1 when √x is rational, otherwise an
 // integer > 1 with no square factor that the bounded search finds (primes up to
 // square_search_bound, and a leftover that is a perfect square). Never wrong: each factor taken

@@ -1,5 +1,6 @@
 // Square roots of rationals with the square factors taken out, numbers p + q·√r, their exact
 // signs, and their six-digit decimals, rounded exactly.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,36 @@ const std::vector<unsigned>& small_primes() {
     return found;
   }();
   return primes;
+}
+
+// ⌊√n⌋ for n ≥ 0. Boost's own goes bit by bit, in time growing with the square of n's bits
+// times its limbs. This halves n's length until it fits 64 bits, takes that root, and widens it
+// again half by half, each time by one Newton step, which lands within a step or two of the
+// root.
+Integer integer_square_root(const Integer& n) {
+  std::vector<unsigned> shifts;  // each halving's shift of the root
+  unsigned dropped = 0;          // bits dropped from n so far, twice their shifts' sum
+  for (Integer top = n; top >= 2 && boost::multiprecision::msb(top) >= 64;) {
+    const unsigned shift = (boost::multiprecision::msb(top) + 1) / 4 - 2;
+    shifts.push_back(shift);
+    top >>= 2 * shift;
+    dropped += 2 * shift;
+  }
+  Integer root = boost::multiprecision::sqrt(Integer(n >> dropped));
+  std::reverse(shifts.begin(), shifts.end());
+  for (const unsigned shift : shifts) {
+    dropped -= 2 * shift;
+    const Integer part = n >> dropped;
+    root <<= shift;
+    root = (root + part / root) >> 1;
+    while (root * root > part) {
+      --root;
+    }
+    while ((root + 1) * (root + 1) <= part) {
+      ++root;
+    }
+  }
+  return root;
 }
 
 // n = outside²·inside, for an integer n ≥ 1.
@@ -65,7 +96,7 @@ SquareFactors square_factors(Integer n) {
     }
     take_prime(n, p, factors);
   }
-  const Integer root = boost::multiprecision::sqrt(n);
+  const Integer root = integer_square_root(n);
   if (root * root == n) {
     factors.outside *= root;
   } else {
@@ -83,7 +114,7 @@ double log10_of(const Integer& n) {
 }
 
 double log10_of(const Rational& x) {
-  return log10_of(Integer(abs(numerator(x)))) - log10_of(Integer(denominator(x)));
+  return log10_of(magnitude(numerator(x))) - log10_of(Integer(denominator(x)));
 }
 
 // log10 |x|, near enough to start the search for the decimal exponent: within one or two.
@@ -105,8 +136,8 @@ double log10_estimate(const Surd& x) {
   return log10_of(Rational(x.p * x.p - x.q * x.q * x.r)) - sum;
 }
 
-Rational power_of_ten(long n) {
-  const Integer power = boost::multiprecision::pow(Integer(10), static_cast<unsigned>(std::abs(n)));
+Rational ten_to_the(long n) {
+  const Integer power = power_of_ten(static_cast<unsigned>(std::abs(n)));
   return n >= 0 ? Rational(power) : Rational(1, power);
 }
 
@@ -118,7 +149,7 @@ Integer floor_of(const Surd& x) {
   if (f.r == 1) {
     lower += f.Q;
   } else if (f.Q != 0) {
-    const Integer t = boost::multiprecision::sqrt(Integer(f.Q * f.Q * f.r));
+    const Integer t = integer_square_root(f.Q * f.Q * f.r);
     lower += f.Q > 0 ? t : Integer(-t - 1);
   }
   Integer quotient = lower / f.M;
@@ -133,9 +164,12 @@ std::string digits_with_comma(const std::string& digits, long comma_after) {
   if (comma_after <= 0) {
     text = "0," + std::string(static_cast<std::size_t>(-comma_after), '0') + digits;
   } else {
-    text = digits.substr(0, static_cast<std::size_t>(comma_after));
-    if (static_cast<std::size_t>(comma_after) < digits.size()) {
-      text += "," + digits.substr(static_cast<std::size_t>(comma_after));
+    const auto whole = static_cast<std::size_t>(comma_after);
+    text = digits.substr(0, whole);
+    if (whole < digits.size()) {
+      text += "," + digits.substr(whole);
+    } else {
+      text.append(whole - digits.size(), '0');
     }
   }
   return text;
@@ -203,7 +237,7 @@ int sign(const Surd& x) {
 }
 
 Fraction over_common_denominator(const Surd& x) {
-  const Integer M = boost::multiprecision::lcm(denominator(x.p), denominator(x.q));
+  const Integer M = least_common_multiple(denominator(x.p), denominator(x.q));
   const Integer P = numerator(x.p) * (M / denominator(x.p));
   const Integer Q = numerator(x.q) * (M / denominator(x.q));
   return {P, Q, x.r, M};
@@ -219,7 +253,7 @@ Decimal six_digits(const Surd& x) {
   const Integer lowest = 100'000;
   const Integer beyond = 1'000'000;
   for (;;) {
-    const Surd scaled{magnitude.p * power_of_ten(5 - e), magnitude.q * power_of_ten(5 - e),
+    const Surd scaled{magnitude.p * ten_to_the(5 - e), magnitude.q * ten_to_the(5 - e),
                       magnitude.r};
     const Integer whole = floor_of(scaled);
     if (whole >= beyond) {

@@ -83,7 +83,7 @@ std::string monomial(const Coefficient& c, std::string_view power, bool first) {
     return "";
   }
   std::string magnitude = c.typed;
-  if (!power.empty() && abs(c.value) == 1) {
+  if (!power.empty() && c.value * c.value == 1) {
     magnitude.clear();
   } else if (!power.empty() && is_compound(c.typed)) {
     magnitude = parenthesised(magnitude);
@@ -118,7 +118,7 @@ std::string radicand(const Page& page, const Rational& x) {
 // a real root, "i" for the imaginary part of a complex one.
 std::string fraction_text(const Fraction& f, std::string_view join, std::string_view lone,
                           std::string_view unit) {
-  const Integer Q = abs(f.Q);
+  const Integer Q = magnitude(f.Q);
   std::string radical = Q == 1 && !(unit.empty() && f.r == 1) ? "" : Q.str();
   radical += unit;
   if (f.r != 1) {
@@ -168,7 +168,7 @@ std::string over(const Page& page, const std::string& num, const Rational& den) 
 
 // E, and after it its decimal where E is neither an integer nor a finite decimal.
 std::string answer_value(const Page& page, const Surd& x) {
-  const std::string text = exact_text(page, x);
+  std::string text = exact_text(page, x);
   if (is_rational(x) && (denominator(x.p) == 1 || (page.decimals && is_finite_decimal(x.p)))) {
     return text;
   }
@@ -190,14 +190,16 @@ std::string product_factor(const std::string& text) {
   return plain ? text : parenthesised(text);
 }
 
-// A line that works a value out, ending in its exact value unless the last step already
-// reads so.
-std::string with_value(const std::string& line, const Page& page, const Surd& x) {
-  const std::string value = exact_text(page, x);
-  if (line.ends_with(" = " + value)) {
+// A line that works a value out, with one step more unless its last step already reads so.
+std::string then(const std::string& line, const std::string& step) {
+  if (line.ends_with(" = " + step)) {
     return line;
   }
-  return line + " = " + value;
+  return line + " = " + step;
+}
+
+std::string with_value(const std::string& line, const Page& page, const Surd& x) {
+  return then(line, exact_text(page, x));
 }
 
 // The check of the roots by Vieta's formulas, worked out from the roots themselves.
@@ -287,9 +289,9 @@ RootPair two_roots(Page& page, const Formula& f) {
   }
   page.lines.push_back(root_line);
   const std::string m = value_text(page, f.minus_b);
-  std::string line = formula_head(f, "") + " = (" + f.minus_b_typed + " ± √" + radicand_text +
-                     ")/" + f.denominator_typed + " = " +
-                     over(page, m + " ± " + root_text, f.denominator);
+  std::string line = then(formula_head(f, "") + " = (" + f.minus_b_typed + " ± √" + radicand_text +
+                              ")/" + f.denominator_typed,
+                          over(page, m + " ± " + root_text, f.denominator));
   if (root.inside == 1) {
     page.lines.push_back(line);
     const Surd with_minus = rational_surd((f.minus_b - root.outside) / f.denominator);
@@ -297,7 +299,7 @@ RootPair two_roots(Page& page, const Formula& f) {
     const bool minus_first = f.denominator > 0;
     const std::string first_sign = minus_first ? " − " : " + ";
     const std::string second_sign = minus_first ? " + " : " − ";
-    const RootPair roots =
+    RootPair roots =
         minus_first ? RootPair{with_minus, with_plus} : RootPair{with_plus, with_minus};
     page.lines.push_back("x₁ = " + over(page, m + first_sign + root_text, f.denominator) + " = " +
                          exact_text(page, roots.smaller));
@@ -306,20 +308,20 @@ RootPair two_roots(Page& page, const Formula& f) {
     return roots;
   }
   const Rational p = f.minus_b / f.denominator;
-  const Rational q = abs(root.outside / f.denominator);
+  const Rational q = magnitude(Rational(root.outside / f.denominator));
   const std::string normal = plus_minus_text(page, {p, q, root.inside}, "");
   if (normal != over(page, m + " ± " + root_text, f.denominator)) {
     line += " = " + normal;
   }
   page.lines.push_back(line);
-  const RootPair roots{{p, -q, root.inside}, {p, q, root.inside}};
+  RootPair roots{{p, -q, root.inside}, {p, q, root.inside}};
   page.lines.push_back("x₁ = " + exact_text(page, roots.smaller));
   page.lines.push_back("x₂ = " + exact_text(page, roots.larger));
   return roots;
 }
 
 Surd one_root(Page& page, const Formula& f) {
-  const Surd x = rational_surd(f.minus_b / f.denominator);
+  Surd x = rational_surd(f.minus_b / f.denominator);
   page.lines.push_back(with_value("x = " + f.minus_b_name + "/" + f.denominator_name + " = " +
                                       dividend(f.minus_b_typed) + "/" + f.denominator_typed,
                                   page, x));
@@ -328,7 +330,8 @@ Surd one_root(Page& page, const Formula& f) {
 
 void complex_roots(Page& page, const Formula& f) {
   const SquareRoot root = square_root(-f.discriminant);
-  const Surd x{f.minus_b / f.denominator, abs(root.outside / f.denominator), root.inside};
+  const Surd x{f.minus_b / f.denominator, magnitude(Rational(root.outside / f.denominator)),
+               root.inside};
   page.lines.push_back("в комплексных числах: " + formula_head(f, "i") + " = (" + f.minus_b_typed +
                        " ± i√" + radicand(page, -f.discriminant) + ")/" + f.denominator_typed +
                        " = " + plus_minus_text(page, x, "i"));
@@ -348,7 +351,7 @@ bool is_even_integer(const Rational& x) {
 // k = b/2 and D₁ = k² − ac; gives D₁.
 Rational reduced_discriminant(Page& page, const Coefficient& a, const Coefficient& b,
                               const Coefficient& c, const Rational& k) {
-  const Rational D1 = k * k - a.value * c.value;
+  Rational D1 = k * k - a.value * c.value;
   page.lines.push_back("k = b/2 = " + dividend(signed_typed(b)) + "/2 = " + value_text(page, k));
   page.lines.push_back("D₁ = k² − ac = " + factor_value(page, k) + "² − " + factor_typed(a) + "·" +
                        factor_typed(c) + " = " + value_text(page, k * k) +
@@ -366,8 +369,8 @@ std::string case_line(const Rational& D) {
   return "D < 0, значит, действительных корней нет";
 }
 
-const std::string answer = "Ответ: ";
-const std::string no_roots = answer + "корней нет.";
+constexpr std::string_view answer = "Ответ: ";
+constexpr std::string_view no_roots = "Ответ: корней нет.";
 
 void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c) {
   const std::string equation = polynomial(a, b, c);
@@ -383,22 +386,25 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   page.lines.push_back(case_line(D));
   if (D < 0) {
     complex_roots(page, formula);
-    page.lines.push_back(no_roots);
+    page.lines.emplace_back(no_roots);
     return;
   }
   const std::string lead = equation + " = " + leading_factor(a);
   if (D == 0) {
     const Surd x = one_root(page, formula);
     vieta_check(page, x, x, a.value, b.value, c.value);
-    page.lines.push_back(lead + linear_factor(page, x) + "²");
-    page.lines.push_back(answer + "x = " + answer_value(page, x) + ".");
+    const std::string factored = lead + linear_factor(page, x) + "²";
+    if (factored != equation + " = " + equation) {
+      page.lines.push_back(factored);
+    }
+    page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
     return;
   }
   const RootPair roots = two_roots(page, formula);
   vieta_check(page, roots.smaller, roots.larger, a.value, b.value, c.value);
   page.lines.push_back(lead + linear_factor(page, roots.smaller) +
                        linear_factor(page, roots.larger));
-  page.lines.push_back(answer + "x₁ = " + answer_value(page, roots.smaller) +
+  page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
                        ", x₂ = " + answer_value(page, roots.larger) + ".");
 }
 
@@ -410,16 +416,16 @@ void linear(Page& page, const Coefficient& b, const Coefficient& c) {
     const Surd x = rational_surd(-c.value / b.value);
     page.lines.push_back(
         with_value("x = −c/b = " + dividend(negated_typed(c)) + "/" + factor_typed(b), page, x));
-    page.lines.push_back(answer + "x = " + answer_value(page, x) + ".");
+    page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
     return;
   }
   if (c.value != 0) {
     page.lines.push_back("0 = " + negated_typed(c) + " — неверно, решений нет");
-    page.lines.push_back(no_roots);
+    page.lines.emplace_back(no_roots);
     return;
   }
-  page.lines.push_back("0 = 0 — верно при любом x");
-  page.lines.push_back(answer + "x — любое число.");
+  page.lines.emplace_back("0 = 0 — верно при любом x");
+  page.lines.push_back(std::string(answer) + "x — любое число.");
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ std::string decimal_text(const Rational& x) {
   const unsigned twos = take_factor(d, 2);
   const unsigned fives = take_factor(d, 5);
   const unsigned places = std::max(twos, fives);
-  const Integer scaled =
-      abs(numerator(x)) * boost::multiprecision::pow(Integer(10), places) / denominator(x);
+  const Integer scaled = magnitude(numerator(x)) * power_of_ten(places) / denominator(x);
   std::string digits = scaled.str();
   if (digits.size() <= places) {
     digits.insert(0, places + 1 - digits.size(), '0');
@@ -41,6 +40,29 @@ std::string decimal_text(const Rational& x) {
 }
 
 }  // namespace
+
+Integer magnitude(const Integer& n) { return n < 0 ? Integer(-n) : n; }
+
+Rational magnitude(const Rational& x) { return x < 0 ? Rational(-x) : x; }
+
+// By squaring.
+Integer power_of_ten(unsigned n) {
+  Integer power = 1;
+  Integer square = 10;
+  for (; n > 0; n /= 2) {
+    if (n % 2 == 1) {
+      power *= square;
+    }
+    square *= square;
+  }
+  return power;
+}
+
+Integer least_common_multiple(const Integer& m, const Integer& n) {
+  Integer divisor;
+  eval_gcd(divisor.backend(), m.backend(), n.backend());
+  return m / divisor * n;
+}
 
 std::string integer_text(const Integer& n) {
   if (n < 0) {
