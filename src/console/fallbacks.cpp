@@ -164,6 +164,25 @@ SuperscriptRun superscript_run(std::string_view utf8, const CodesetHas& has) {
   return run;
 }
 
+// Appends the plain text of the sign `code_point`, taking from `rest` what follows it when that
+// goes into the plain text too (a √'s radicand); false for a character that has no plain text.
+bool append_plain_text(std::string& out, char32_t code_point, std::string_view& rest,
+                       const CodesetHas& has) {
+  if (code_point == square_root) {
+    rest.remove_prefix(append_square_root(out, rest, has));
+    return true;
+  }
+  if (is_subscript_digit(code_point)) {
+    out += static_cast<char>('0' + (code_point - U'\u2080'));
+    return true;
+  }
+  if (const auto plain = plain_sign(code_point)) {
+    out.append(*plain);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string with_fallbacks(std::string_view utf8, const CodesetHas& has) {
@@ -190,15 +209,7 @@ std::string with_fallbacks(std::string_view utf8, const CodesetHas& has) {
       continue;
     }
     utf8.remove_prefix(character.size());
-    if (has(code_point)) {
-      out.append(character);
-    } else if (code_point == square_root) {
-      utf8.remove_prefix(append_square_root(out, utf8, has));
-    } else if (is_subscript_digit(code_point)) {
-      out += static_cast<char>('0' + (code_point - U'\u2080'));
-    } else if (const auto plain = plain_sign(code_point)) {
-      out.append(*plain);
-    } else {
+    if (has(code_point) || !append_plain_text(out, code_point, utf8, has)) {
       out.append(character);
     }
   }

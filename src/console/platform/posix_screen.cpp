@@ -218,7 +218,7 @@ bool messages_have(const Screen& screen, char32_t code_point) {
   std::size_t in_left = utf8.size();
   char* next_out = converted;
   std::size_t out_left = sizeof converted;
-  const iconv_t conversion = utf8_conversion();
+  iconv_t conversion = utf8_conversion();
   if (conversion == no_conversion) {
     return false;
   }
@@ -232,7 +232,7 @@ std::string messages_form(const Screen& screen, std::string_view utf8) {
   if (screen.utf8_by_table || !screen_converts(screen)) {
     return std::string(utf8);
   }
-  const iconv_t conversion = utf8_conversion();
+  iconv_t conversion = utf8_conversion();
   if (conversion == no_conversion) {
     return std::string(utf8);
   }
