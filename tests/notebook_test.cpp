@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -71,7 +72,12 @@ TEST_P(TypedAtATerminal, SolvesTheEditedLine) {
   Launch launch(notebook_command,
                 {std::string("LC_ALL=") + c.locale.name, std::string("TERM=") + c.term});
   Terminal terminal(launch, before);
-  ASSERT_TRUE(testing_support::arrives(terminal, first_prompt));
+  // With the line editor, keys typed before it has taken the terminal would be the terminal's
+  // own line's, and slow emulation makes that likely.
+  bool (*const ready)(const termios&) = std::string_view(c.term) == "dumb"
+                                            ? testing_support::any_settings
+                                            : testing_support::takes_single_keys;
+  ASSERT_TRUE(testing_support::reaches(terminal, first_prompt, ready));
   terminal.type(c.keys);
   ASSERT_TRUE(testing_support::arrives(terminal, "\r\n" + on_screen(c.solution_begins, c.locale)));
   ASSERT_TRUE(testing_support::arrives(terminal, on_screen(c.answer, c.locale) + "\r\n\r\na = "));
