@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,16 +86,51 @@ void take_prime(Integer& n, unsigned p, SquareFactors& factors) {
   }
 }
 
+// The small primes in runs whose product fits 64 bits: one division of a big n by the product,
+// and the remainder's native ones then tell which of them divide n.
+struct PrimeRun {
+  std::uint64_t product;
+  std::size_t first;
+  std::size_t end;
+};
+
+const std::vector<PrimeRun>& prime_runs() {
+  static const std::vector<PrimeRun> runs = [] {
+    const std::vector<unsigned>& primes = small_primes();
+    std::vector<PrimeRun> made;
+    for (std::size_t i = 0; i < primes.size();) {
+      PrimeRun run{1, i, i};
+      while (run.end < primes.size() &&
+             run.product <= std::numeric_limits<std::uint64_t>::max() / primes[run.end]) {
+        run.product *= primes[run.end++];
+      }
+      made.push_back(run);
+      i = run.end;
+    }
+    return made;
+  }();
+  return runs;
+}
+
 // Once every prime factor of what is left is at least p and p³ exceeds it, it is 1, a prime, a
-// product of two primes or the square of one: the perfect-square test decides.
+// product of two primes or the square of one: the perfect-square test decides. Dividing a prime
+// out of n leaves the other primes' divisibility, and so the run's remainder, as it was.
 SquareFactors square_factors(Integer n) {
   SquareFactors factors;
-  for (const unsigned p : small_primes()) {
-    const Integer cube = Integer(p) * p * p;
-    if (cube > n) {
+  const std::vector<unsigned>& primes = small_primes();
+  bool complete = false;
+  for (const PrimeRun& run : prime_runs()) {
+    const std::uint64_t remainder = boost::multiprecision::integer_modulus(n, run.product);
+    for (std::size_t i = run.first; i < run.end && !complete; ++i) {
+      const unsigned p = primes[i];
+      complete = n < std::uint64_t{p} * p * p;  // below 2⁶⁴ for the bound's primes
+      if (!complete && remainder % p == 0) {
+        take_prime(n, p, factors);
+      }
+    }
+    if (complete) {
       break;
     }
-    take_prime(n, p, factors);
   }
   const Integer root = integer_square_root(n);
   if (root * root == n) {
