@@ -73,14 +73,8 @@ struct SquareFactors {
 
 // Takes the prime p out of n as often as it divides it, its square into the outside.
 void take_prime(Integer& n, unsigned p, SquareFactors& factors) {
-  unsigned times = 0;
-  while (boost::multiprecision::integer_modulus(n, p) == 0) {
-    n /= p;
-    ++times;
-  }
-  for (unsigned i = 0; i < times / 2; ++i) {
-    factors.outside *= p;
-  }
+  const unsigned times = take_factor(n, p);
+  factors.outside *= integer_power(p, times / 2);
   if (times % 2 == 1) {
     factors.inside *= p;
   }
