@@ -166,15 +166,9 @@ double log10_estimate(const Surd& x) {
   return log10_of(Rational(x.p * x.p - x.q * x.q * x.r)) - sum;
 }
 
-Rational ten_to_the(long n) {
-  const Integer power = power_of_ten(static_cast<unsigned>(std::abs(n)));
-  return n >= 0 ? Rational(power) : Rational(1, power);
-}
-
-// The floor of x, exactly: with x = (A + B√r)/C and t = ⌊√(B²r)⌋, B√r lies strictly between
-// two consecutive integers, so the floor is that of a quotient of integers.
-Integer floor_of(const Surd& x) {
-  const Fraction f = over_common_denominator(x);
+// The floor of (A + B√r)/C, exactly: with t = ⌊√(B²r)⌋, B√r lies strictly between two
+// consecutive integers, so the floor is that of a quotient of integers.
+Integer floor_of(const Fraction& f) {
   Integer lower = f.P;
   if (f.r == 1) {
     lower += f.Q;
@@ -187,6 +181,15 @@ Integer floor_of(const Surd& x) {
     --quotient;
   }
   return quotient;
+}
+
+// f·10ⁿ, in integers alone: no gcd of numbers of thousands of digits on the way.
+Fraction times_power_of_ten(const Fraction& f, long n) {
+  if (n >= 0) {
+    const Integer power = power_of_ten(static_cast<unsigned>(n));
+    return {f.P * power, f.Q * power, f.r, f.M};
+  }
+  return {f.P, f.Q, f.r, f.M * power_of_ten(static_cast<unsigned>(-n))};
 }
 
 std::string digits_with_comma(const std::string& digits, long comma_after) {
@@ -263,7 +266,10 @@ int sign(const Surd& x) {
     return q;
   }
   // Opposite signs: the larger of p² and q²r wins; they are never equal, √r being irrational.
-  return x.p * x.p > x.q * x.q * x.r ? p : q;
+  // With p = a/b and q = c/d that is (ad)² against (cb)²r, in integers: no gcd on the way.
+  const Integer ad = numerator(x.p) * denominator(x.q);
+  const Integer cb = numerator(x.q) * denominator(x.p);
+  return ad * ad > cb * cb * x.r ? p : q;
 }
 
 Fraction over_common_denominator(const Surd& x) {
@@ -279,12 +285,12 @@ Decimal six_digits(const Surd& x) {
     return {"0", true};
   }
   const Surd magnitude{x.p * s, x.q * s, x.r};
+  const Fraction f = over_common_denominator(magnitude);
   long e = std::lround(std::floor(log10_estimate(magnitude)));
   const Integer lowest = 100'000;
   const Integer beyond = 1'000'000;
   for (;;) {
-    const Surd scaled{magnitude.p * ten_to_the(5 - e), magnitude.q * ten_to_the(5 - e),
-                      magnitude.r};
+    const Fraction scaled = times_power_of_ten(f, 5 - e);
     const Integer whole = floor_of(scaled);
     if (whole >= beyond) {
       ++e;
@@ -294,9 +300,8 @@ Decimal six_digits(const Surd& x) {
       --e;
       continue;
     }
-    const Surd half{scaled.p + Rational(1, 2), scaled.q, scaled.r};
-    Integer N = floor_of(half);
-    const bool exact = is_rational(scaled) && scaled.p + scaled.q == Rational(N);
+    Integer N = floor_of({2 * scaled.P + scaled.M, 2 * scaled.Q, scaled.r, 2 * scaled.M});
+    const bool exact = (scaled.Q == 0 || scaled.r == 1) && scaled.P + scaled.Q == N * scaled.M;
     if (N == beyond) {
       N = lowest;
       ++e;
