@@ -1,6 +1,6 @@
 // The notebook's reading of a token over arbitrary bytes: a byte outside the numbers' alphabet
-// is never a number; a number's typed text, read again, gives its magnitude back; and a short
-// number solves through to an answer line.
+// is never a number; a number's typed text, read again, gives its magnitude back; and a number
+// of up to about 300 digits solves through to an answer line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,7 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto again = parse_number(as_token(number.typed));
   fuzz::check(again.verdict == Verdict::number, "the typed text reads as a number");
   fuzz::check(again.coefficient.value == abs(number.value), "the typed text keeps the value");
-  if (size <= 24) {
+  // Solving a number of thousands of digits takes seconds under the sanitizers, Boost's gcd
+  // keeping every rational in lowest terms: only those within 300 digits or so are solved here
+  // (the benchmark times the larger ones).
+  const auto bits = [](const boost::multiprecision::cpp_int& n) {
+    return n == 0 ? 0U : boost::multiprecision::msb(n);
+  };
+  if (bits(abs(numerator(number.value))) < 1'000 && bits(denominator(number.value)) < 1'000) {
     const Coefficient one{1, "1"};
     const Coefficient minus_one{-1, "1"};
     for (const auto& lines :

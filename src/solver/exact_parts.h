@@ -14,8 +14,12 @@ using Integer = boost::multiprecision::cpp_int;
 // never read, which clang's analyzer reports as a dangling one; these give plain numbers.
 Integer magnitude(const Integer& n);
 Rational magnitude(const Rational& x);
+Integer integer_power(unsigned base, unsigned n);
 Integer power_of_ten(unsigned n);
 Integer least_common_multiple(const Integer& m, const Integer& n);
+
+// The times the prime p divides n ≠ 0, taken out of n.
+unsigned take_factor(Integer& n, unsigned p);
 
 // √x of a rational x ≥ 0 as outside·√inside: inside is 1 when √x is rational, otherwise an
 // integer > 1 with no square factor that the bounded search finds (primes up to

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,29 +73,58 @@ struct SquareFactors {
 
 // Takes the prime p out of n as often as it divides it, its square into the outside.
 void take_prime(Integer& n, unsigned p, SquareFactors& factors) {
-  unsigned times = 0;
-  while (boost::multiprecision::integer_modulus(n, p) == 0) {
-    n /= p;
-    ++times;
-  }
-  for (unsigned i = 0; i < times / 2; ++i) {
-    factors.outside *= p;
-  }
+  const unsigned times = take_factor(n, p);
+  factors.outside *= integer_power(p, times / 2);
   if (times % 2 == 1) {
     factors.inside *= p;
   }
 }
 
+// The small primes in runs whose product fits 64 bits: one division of a big n by the product,
+// and the remainder's native ones then tell which of them divide n.
+struct PrimeRun {
+  std::uint64_t product;
+  std::size_t first;
+  std::size_t end;
+};
+
+const std::vector<PrimeRun>& prime_runs() {
+  static const std::vector<PrimeRun> runs = [] {
+    const std::vector<unsigned>& primes = small_primes();
+    std::vector<PrimeRun> made;
+    for (std::size_t i = 0; i < primes.size();) {
+      PrimeRun run{1, i, i};
+      while (run.end < primes.size() &&
+             run.product <= std::numeric_limits<std::uint64_t>::max() / primes[run.end]) {
+        run.product *= primes[run.end++];
+      }
+      made.push_back(run);
+      i = run.end;
+    }
+    return made;
+  }();
+  return runs;
+}
+
 // Once every prime factor of what is left is at least p and p³ exceeds it, it is 1, a prime, a
-// product of two primes or the square of one: the perfect-square test decides.
+// product of two primes or the square of one: the perfect-square test decides. Dividing a prime
+// out of n leaves the other primes' divisibility, and so the run's remainder, as it was.
 SquareFactors square_factors(Integer n) {
   SquareFactors factors;
-  for (const unsigned p : small_primes()) {
-    const Integer cube = Integer(p) * p * p;
-    if (cube > n) {
+  const std::vector<unsigned>& primes = small_primes();
+  bool complete = false;
+  for (const PrimeRun& run : prime_runs()) {
+    const std::uint64_t remainder = boost::multiprecision::integer_modulus(n, run.product);
+    for (std::size_t i = run.first; i < run.end && !complete; ++i) {
+      const unsigned p = primes[i];
+      complete = n < std::uint64_t{p} * p * p;  // below 2⁶⁴ for the bound's primes
+      if (!complete && remainder % p == 0) {
+        take_prime(n, p, factors);
+      }
+    }
+    if (complete) {
       break;
     }
-    take_prime(n, p, factors);
   }
   const Integer root = integer_square_root(n);
   if (root * root == n) {
@@ -136,15 +166,9 @@ double log10_estimate(const Surd& x) {
   return log10_of(Rational(x.p * x.p - x.q * x.q * x.r)) - sum;
 }
 
-Rational ten_to_the(long n) {
-  const Integer power = power_of_ten(static_cast<unsigned>(std::abs(n)));
-  return n >= 0 ? Rational(power) : Rational(1, power);
-}
-
-// The floor of x, exactly: with x = (A + B√r)/C and t = ⌊√(B²r)⌋, B√r lies strictly between
-// two consecutive integers, so the floor is that of a quotient of integers.
-Integer floor_of(const Surd& x) {
-  const Fraction f = over_common_denominator(x);
+// The floor of (A + B√r)/C, exactly: with t = ⌊√(B²r)⌋, B√r lies strictly between two
+// consecutive integers, so the floor is that of a quotient of integers.
+Integer floor_of(const Fraction& f) {
   Integer lower = f.P;
   if (f.r == 1) {
     lower += f.Q;
@@ -157,6 +181,15 @@ Integer floor_of(const Surd& x) {
     --quotient;
   }
   return quotient;
+}
+
+// f·10ⁿ, in integers alone: no gcd of numbers of thousands of digits on the way.
+Fraction times_power_of_ten(const Fraction& f, long n) {
+  if (n >= 0) {
+    const Integer power = power_of_ten(static_cast<unsigned>(n));
+    return {f.P * power, f.Q * power, f.r, f.M};
+  }
+  return {f.P, f.Q, f.r, f.M * power_of_ten(static_cast<unsigned>(-n))};
 }
 
 std::string digits_with_comma(const std::string& digits, long comma_after) {
@@ -233,7 +266,10 @@ int sign(const Surd& x) {
     return q;
   }
   // Opposite signs: the larger of p² and q²r wins; they are never equal, √r being irrational.
-  return x.p * x.p > x.q * x.q * x.r ? p : q;
+  // With p = a/b and q = c/d that is (ad)² against (cb)²r, in integers: no gcd on the way.
+  const Integer ad = numerator(x.p) * denominator(x.q);
+  const Integer cb = numerator(x.q) * denominator(x.p);
+  return ad * ad > cb * cb * x.r ? p : q;
 }
 
 Fraction over_common_denominator(const Surd& x) {
@@ -249,12 +285,12 @@ Decimal six_digits(const Surd& x) {
     return {"0", true};
   }
   const Surd magnitude{x.p * s, x.q * s, x.r};
+  const Fraction f = over_common_denominator(magnitude);
   long e = std::lround(std::floor(log10_estimate(magnitude)));
   const Integer lowest = 100'000;
   const Integer beyond = 1'000'000;
   for (;;) {
-    const Surd scaled{magnitude.p * ten_to_the(5 - e), magnitude.q * ten_to_the(5 - e),
-                      magnitude.r};
+    const Fraction scaled = times_power_of_ten(f, 5 - e);
     const Integer whole = floor_of(scaled);
     if (whole >= beyond) {
       ++e;
@@ -264,9 +300,8 @@ Decimal six_digits(const Surd& x) {
       --e;
       continue;
     }
-    const Surd half{scaled.p + Rational(1, 2), scaled.q, scaled.r};
-    Integer N = floor_of(half);
-    const bool exact = is_rational(scaled) && scaled.p + scaled.q == Rational(N);
+    Integer N = floor_of({2 * scaled.P + scaled.M, 2 * scaled.Q, scaled.r, 2 * scaled.M});
+    const bool exact = (scaled.Q == 0 || scaled.r == 1) && scaled.P + scaled.Q == N * scaled.M;
     if (N == beyond) {
       N = lowest;
       ++e;

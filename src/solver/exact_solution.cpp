@@ -219,7 +219,7 @@ void vieta_check(Page& page, const Surd& x1, const Surd& x2, const Rational& a, 
 
 // The factor (x − x₀) of a root x₀.
 std::string linear_factor(const Page& page, const Surd& root) {
-  if (sign(root) == 0) {
+  if (root.p == 0 && root.q == 0) {
     return "x";
   }
   const std::string text = exact_text(page, root);

@@ -1,4 +1,6 @@
 // How the notebook writes integers, rationals and exponents.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "exact_parts.h"
@@ -11,16 +13,6 @@ using boost::multiprecision::denominator;
 using boost::multiprecision::numerator;
 
 constexpr const char* superscript_digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-
-// The number of times p divides n, taking it out of n.
-unsigned take_factor(Integer& n, unsigned p) {
-  unsigned times = 0;
-  while (n % p == 0) {
-    n /= p;
-    ++times;
-  }
-  return times;
-}
 
 // x = ±N/10^places, for a finite decimal.
 std::string decimal_text(const Rational& x) {
@@ -41,14 +33,42 @@ std::string decimal_text(const Rational& x) {
 
 }  // namespace
 
+unsigned take_factor(Integer& n, unsigned p) {
+  if (n == 0) {
+    return 0;
+  }
+  if (p == 2) {
+    const unsigned times = boost::multiprecision::lsb(n);
+    n >>= times;
+    return times;
+  }
+  // A power of p that fits 64 bits goes out in one division.
+  std::uint64_t power = p;
+  unsigned exponent = 1;
+  while (power <= std::numeric_limits<std::uint64_t>::max() / p) {
+    power *= p;
+    ++exponent;
+  }
+  unsigned times = 0;
+  while (boost::multiprecision::integer_modulus(n, power) == 0) {
+    n /= power;
+    times += exponent;
+  }
+  while (boost::multiprecision::integer_modulus(n, p) == 0) {
+    n /= p;
+    ++times;
+  }
+  return times;
+}
+
 Integer magnitude(const Integer& n) { return n < 0 ? Integer(-n) : n; }
 
 Rational magnitude(const Rational& x) { return x < 0 ? Rational(-x) : x; }
 
 // By squaring.
-Integer power_of_ten(unsigned n) {
+Integer integer_power(unsigned base, unsigned n) {
   Integer power = 1;
-  Integer square = 10;
+  Integer square = base;
   for (; n > 0; n /= 2) {
     if (n % 2 == 1) {
       power *= square;
@@ -57,6 +77,8 @@ Integer power_of_ten(unsigned n) {
   }
   return power;
 }
+
+Integer power_of_ten(unsigned n) { return integer_power(10, n); }
 
 Integer least_common_multiple(const Integer& m, const Integer& n) {
   Integer divisor;
