@@ -103,8 +103,11 @@ std::size_t count_line_ends(const std::string& path) {
 
 }  // namespace
 
-Outcome run_discarding_output(const std::string& program, const std::string& input) {
-  Launch launch({program});
+Outcome run_discarding_output(const std::string& program, const std::string& input,
+                              const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  Launch launch(command);
   launch.input = Stream::pipe();
   launch.output = Stream::file("/dev/null", O_WRONLY);
   Child child(launch);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -16,11 +17,11 @@ struct Calls {
   std::size_t line_ends = 0;  // newlines in its standard output
 };
 
-// Runs `program` on `input`, fed through a pipe as a shell pipeline would, with its standard
-// output going to /dev/null; the outcome holds its CPU time and peak memory. Throws
+// Runs `program` with `arguments` on `input`, fed through a pipe as a shell pipeline would, with
+// its standard output going to /dev/null; the outcome holds its CPU time and peak memory. Throws
 // std::runtime_error when the program cannot be run or does not end with status 0.
-testing_support::Outcome run_discarding_output(const std::string& program,
-                                               const std::string& input);
+testing_support::Outcome run_discarding_output(const std::string& program, const std::string& input,
+                                               const std::vector<std::string>& arguments = {});
 
 // Runs `program` on `input` under ptrace, counting its system calls, and counts the line ends
 // of its output. Throws std::runtime_error as run_discarding_output does, and when the system

@@ -1,8 +1,8 @@
 // Whole runs of the program, as a session piped through it: 100,000 cycles of coefficients in
-// each mode, the output thrown away. The time column is the child's CPU time (user and system)
-// for one run, so the banner's waits do not count; the counters give cycles per second of that
-// time, the child's peak resident memory, and, from traced runs, the system calls per cycle next
-// to the line ends per cycle, each of which is one flush.
+// each mode, and 10,000 equations in the notebook, the output thrown away. The time column is the
+// child's CPU time (user and system) for one run, so the banner's waits do not count; the counters
+// give cycles per second of that time, the child's peak resident memory, and, from traced runs, the
+// system calls per cycle next to the line ends per cycle, each of which is one flush.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -62,6 +62,35 @@ void whole_program(benchmark::State& state, sessions::Mode mode) {
       benchmark::Counter(static_cast<double>(peak_resident_kib) * 1024,
                          benchmark::Counter::kDefaults, benchmark::Counter::OneK::kIs1024);
 }
+
+// The notebook's exact arithmetic and its steps take far longer an equation than a mode's cycle,
+// so a tenth of the equations; what the row is for is its peak memory beside the modes'.
+constexpr std::size_t notebook_equations_per_run = 10'000;
+
+void whole_notebook(benchmark::State& state) {
+  const std::string input = sessions::notebook_input(notebook_equations_per_run);
+  double cpu_seconds = 0;
+  long peak_resident_kib = 0;
+  try {
+    for (auto _ : state) {
+      const auto usage =
+          child_process::run_discarding_output(QUADRATIC_PROGRAM, input, {"--notebook"});
+      state.SetIterationTime(usage.cpu_seconds);
+      cpu_seconds += usage.cpu_seconds;
+      peak_resident_kib = std::max(peak_resident_kib, usage.peak_memory_kib);
+    }
+  } catch (const std::runtime_error& error) {
+    state.SkipWithError(error.what());
+    return;
+  }
+  const auto equations = static_cast<double>(notebook_equations_per_run * state.iterations());
+  state.counters["equations/cpu_s"] = equations / cpu_seconds;
+  state.counters["peak_RSS"] =
+      benchmark::Counter(static_cast<double>(peak_resident_kib) * 1024,
+                         benchmark::Counter::kDefaults, benchmark::Counter::OneK::kIs1024);
+}
+
+BENCHMARK(whole_notebook)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(whole_program, answer_only, sessions::Mode::answer_only)
     ->Iterations(3)

@@ -92,7 +92,40 @@ void append_cycle(std::string& text, Random& random) {
   end_line(text);
 }
 
+// The notebook reads a decimal comma as it reads a point.
+void with_decimal_commas(std::string& text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '.') {
+      text[i] = ',';
+    }
+  }
+}
+
+void append_notebook_equation(std::string& text, Random& random, bool commas) {
+  const std::size_t start = text.size();
+  append_cycle(text, random);
+  if (text.compare(start, std::string::npos, "0\n") == 0) {
+    text.resize(start);
+    append_whole(text, 0);
+    append_whole(text, whole(random, -9, 9));
+    append_whole(text, whole(random, -9, 9));
+    end_line(text);
+  }
+  if (commas) {
+    with_decimal_commas(text, start);
+  }
+}
+
 }  // namespace
+
+std::string notebook_input(std::size_t equations) {
+  std::string text;
+  Random random{session_seed};
+  for (std::size_t i = 0; i < equations; ++i) {
+    append_notebook_equation(text, random, i % 2 == 1);
+  }
+  return text;
+}
 
 std::string input(Mode mode, std::size_t cycles) {
   std::string text = std::to_string(static_cast<int>(mode)) + "\n";

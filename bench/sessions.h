@@ -15,4 +15,9 @@ enum class Mode { answer_only = 1, worked_solution = 2 };
 // whole of a shorter one.
 std::string input(Mode mode, std::size_t cycles);
 
+// The same mix of `equations` for the notebook (quadratic --notebook), one equation a line: the
+// decimals with a comma in every other equation that has them, and the a = 0 lines as whole
+// linear equations, which the notebook solves.
+std::string notebook_input(std::size_t equations);
+
 }  // namespace sessions

@@ -107,6 +107,29 @@ std::string shown_in_line(const Screen&, std::string_view) {
   return {};
 }
 
+// The program without arguments starts no notebook.
+bool messages_have(const Screen&, char32_t) {
+  fuzz::check(false, "the program without arguments writes no notebook");
+  return false;
+}
+
+std::string messages_form(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes no notebook");
+  return {};
+}
+
+std::string given_in_form(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes no notebook");
+  return {};
+}
+
+bool write_form_everywhere(const Screen&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes no notebook");
+  return false;
+}
+
+std::string_view end_of_input_keys() { return "Ctrl+D"; }
+
 std::string_view manual_reference() { return "man quadratic"; }
 
 std::string_view help_switch() { return {}; }

@@ -10,7 +10,7 @@
 
 # CMake and make, g++, pkgconf (bookworm's pkg-config is only a transitional package for it),
 # through which CMake finds libedit and ncurses' tinfo (libedit-dev brings libncurses-dev), and
-# Boost's headers. debian/control names the same.
+# Boost's headers, for the notebook's exact arithmetic. debian/control names the same.
 base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
 
 # The g++ build's tests (scripts/test --quick): GoogleTest; MPFR, for the comparison of the
@@ -54,7 +54,7 @@ cross_packages=(libgtest-dev libmpfr-dev qemu-user-static g++-i686-linux-gnu g++
 for cross_architecture in "${cross_architectures[@]}"; do
   cross_packages+=("libedit-dev:$cross_architecture" "libncurses-dev:$cross_architecture"
     "libgtest-dev:$cross_architecture" "libmpfr-dev:$cross_architecture"
-    "pkgconf:$cross_architecture")
+    "libboost-dev:$cross_architecture" "pkgconf:$cross_architecture")
 done
 unset cross_architecture
 

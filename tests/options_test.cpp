@@ -13,6 +13,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,10 +31,12 @@ using testing_support::Stream;
 using testing_support::utf8_to_cp1251;
 
 const std::string version_line = std::string("quadratic ") + PROJECT_VERSION + "\n";
-const std::string help_first_line = "Использование: quadratic [--help | --version]\n";
+const std::string help_first_line = "Использование: quadratic [--notebook | --help | --version]\n";
 // What the program writes to a pipe first when it starts as without arguments.
 const std::string greeting_bytes =
     utf8_to_cp1251("Вас приветствует программа по расчёту квадратных уровнений.\n");
+// What the notebook writes first, in UTF-8 under C.UTF-8 as the messages are.
+const std::string notebook_title = "Школьная тетрадь: квадратное уравнение";
 
 std::string refusal(const std::string& argument) {
   return "quadratic: неизвестный параметр «" + argument + "»; справка: quadratic --help\n";
@@ -92,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"first_option_decides", {"--help", "--version"}, 0, help_first_line, ""},
         Case{"first_short_option_decides", {"-V", "-h"}, 0, version_line, ""},
         Case{"first_of_a_cluster_decides", {"-hV"}, 0, help_first_line, ""},
+        Case{"notebook", {"--notebook"}, 0, notebook_title, ""},
+        Case{"short_notebook", {"-n"}, 0, notebook_title, ""},
+        Case{"notebook_prefix", {"--note"}, 0, notebook_title, ""},
+        Case{"notebook_before_the_end_of_options", {"-n", "--"}, 0, notebook_title, ""},
+        Case{"help_answers_with_notebook", {"-n", "--help"}, 0, help_first_line, ""},
+        Case{"version_answers_with_notebook", {"-Vn"}, 0, version_line, ""},
+        Case{"notebook_given_a_value", {"--notebook=yes"}, 2, "", refusal("--notebook=yes")},
+        Case{"notebook_with_an_operand", {"-n", "1"}, 2, "", refusal("1")},
+        Case{"notebook_with_an_unknown_option", {"-n", "-x"}, 2, "", refusal("-x")},
         Case{"end_of_options_alone_starts_the_program", {"--"}, 0, greeting_bytes, ""},
         Case{"options_before_the_end_of_options", {"-V", "--"}, 0, version_line, ""},
         Case{"option_after_the_end_of_options", {"--", "--help"}, 2, "", refusal("--help")},
@@ -113,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Options, HelpNamesEveryOptionAndTheManualPage) {
   const Outcome outcome = run_with_arguments({"--help"});
-  for (const char* text : {"  -h, --help ", "  -V, --version ", "man quadratic\n"}) {
+  for (const char* text :
+       {"  -n, --notebook ", "  -h, --help ", "  -V, --version ", "man quadratic\n"}) {
     EXPECT_NE(outcome.output.find(text), std::string::npos) << text;
   }
 }
@@ -183,7 +196,8 @@ TEST(Options, ReadableOnATerminal) {
   }
 }
 
-// UTF-8 text as the program shows it in `codeset`: a character the codeset lacks is a "?".
+// UTF-8 text as the program shows it in `codeset`: « and » that the codeset lacks as << and >>,
+// and any other character it lacks as a "?".
 std::string in_codeset(const std::string& utf8, const char* codeset) {
   const iconv_t conversion = iconv_open(codeset, "UTF-8");
   if (conversion == reinterpret_cast<iconv_t>(-1)) {
@@ -204,7 +218,8 @@ std::string in_codeset(const std::string& utf8, const char* codeset) {
     if (errno != EILSEQ) {
       testing_support::fail(std::string("iconv to ") + codeset);
     }
-    result += '?';
+    const std::string_view rest(in, in_left);
+    result += rest.starts_with("«") ? "<<" : rest.starts_with("»") ? ">>" : "?";
     do {
       ++in;
       --in_left;
@@ -290,6 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // The same word in KOI8-R.
                     PipeCase{testing_support::russian_koi8_r, "KOI8-R", "\xd0\xd2\xc9\xd7\xc5\xd4",
                              "\xd0\xd2\xc9\xd7\xc5\xd4"},
+                    // Nor ISO-8859-5 nor CP866 has the guillemets, as KOI8-R has none.
+                    PipeCase{testing_support::russian_iso_8859_5, "ISO-8859-5", "-x", "-x"},
+                    PipeCase{testing_support::russian_cp866, "IBM866", "-x", "-x"},
                     // ASCII has no Russian letters: the texts come in UTF-8, and the bytes of a
                     // UTF-8 argument, which are no ASCII, escaped.
                     PipeCase{testing_support::c_ascii, "UTF-8", "привет",

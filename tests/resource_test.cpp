@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -74,7 +75,8 @@ void connect_output(Output output, const std::string& file, int reader_gone,
 // open, sharing its offset with the child, so that `input_taken` tells how far the child read.
 // Nothing the child writes is kept by the test process, but the first kilobytes of a pipe it
 // closes: that keeps this process small, as its memory at the fork counts in the child's peak.
-Outcome run_program(const std::string& input_path, Output output, off_t* input_taken = nullptr) {
+Outcome run_program(const std::string& input_path, Output output, off_t* input_taken = nullptr,
+                    const std::vector<std::string>& arguments = {}) {
   const int input = open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
   // For a pipe whose reader is closed before the child exists, so that no write of the child
   // ever finds a reader.
@@ -87,7 +89,9 @@ Outcome run_program(const std::string& input_path, Output output, off_t* input_t
     close(reader_gone[0]);
   }
   TemporaryFile output_file;
-  testing_support::Launch launch({QUADRATIC_PROGRAM});
+  std::vector<std::string> command = {QUADRATIC_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  testing_support::Launch launch(command);
   launch.input = testing_support::Stream::of(input);
   launch.error = testing_support::Stream::pipe();
   connect_output(output, output_file.path, reader_gone[1], launch);
@@ -115,6 +119,7 @@ struct LongInput {
   std::string piece;
   std::size_t times;
   std::string tail;
+  std::vector<std::string> arguments = {};
 };
 
 // Writes the input a block at a time, so that not even the test holds all of it.
@@ -156,8 +161,10 @@ TEST_P(BoundedMemory, LongRunPeaksNearASingleCycle) {
   TemporaryFile long_input;
   ASSERT_NO_FATAL_FAILURE(write_input(single_input.path, input, 1));
   ASSERT_NO_FATAL_FAILURE(write_input(long_input.path, input, input.times));
-  const Outcome single = run_program(single_input.path, Output::null_device);
-  const Outcome long_run = run_program(long_input.path, Output::null_device);
+  const Outcome single =
+      run_program(single_input.path, Output::null_device, nullptr, input.arguments);
+  const Outcome long_run =
+      run_program(long_input.path, Output::null_device, nullptr, input.arguments);
   for (const Outcome* outcome : {&single, &long_run}) {
     EXPECT_EQ(outcome->exit_status, 0);
     EXPECT_EQ(outcome->signal, 0);
@@ -172,6 +179,16 @@ const LongInput long_inputs[] = {
     {"MenuChoicesNamingNoMode", "", "7\n", 200'000, ""},
     {"HundredMillionDigitsAtAPrompt", "1\n", "1234567890", 10'000'000, "\n"},
     {"HundredMegabytesOfBlanksBeforeANumber", "1\n", " \n", 50'000'000, "1 2 1\n"},
+    // The notebook keeps only the beginning of a word, and drops the rest of a line as it goes;
+    // 2,000 equations on a line end within the child's deadline under emulation too.
+    {"NotebookHundredMillionDigitsInAWord",
+     "",
+     "1234567890",
+     10'000'000,
+     "\n1 2 1\n",
+     {"--notebook"}},
+    {"NotebookHundredMegabytesOfWordsOnALine", "", "x ", 50'000'000, "\n1 2 1\n", {"--notebook"}},
+    {"NotebookEquationsOnALine", "", "1 -3 2 ", 2'000, "\n", {"--notebook"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BoundedMemory, ::testing::ValuesIn(long_inputs),

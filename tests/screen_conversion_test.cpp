@@ -40,6 +40,17 @@ TEST(ScreenConversion, CharactersTheCodesetLacksBecomeQuestionMarks) {
   EXPECT_EQ(converted("a Ж b"_cp1251, 64), "a ? b");
 }
 
+// KOI8-R, ISO-8859-5 and CP866 have no guillemets: the quotes of a refused argument become
+// << and >> there, never a "?".
+TEST(ScreenConversion, GuillemetsTheCodesetLacksBecomeAngleBrackets) {
+  for (const char* codeset : {"KOI8-R", "ISO-8859-5", "IBM866", "ASCII"}) {
+    ASSERT_TRUE(console::platform::open_screen_conversion(screen, codeset)) << codeset;
+    EXPECT_EQ(converted("«--x»; -h"_cp1251, 64), "<<--x>>; -h") << codeset;
+    // Two bytes at a time: the "<<" is never split.
+    EXPECT_EQ(converted("a«b»"_cp1251, 2), "a<<b>>") << codeset;
+  }
+}
+
 TEST(ScreenConversion, TextLongerThanTheOutputGoesOutWhole) {
   ASSERT_TRUE(console::platform::open_screen_conversion(screen, "UTF-8"));
   EXPECT_TRUE(console::platform::screen_shows(screen, "Ёё"_cp1251));

@@ -5,11 +5,21 @@
 // NAME.txt, the transcript, in UTF-8, turned into Windows-1251 for the comparison; in it "␌"
 // stands for the form feed that marks a clearing of the screen. debian/tests/transcripts runs
 // some of the same pairs against the installed program.
+//
+// The notebook's sessions (quadratic --notebook) are in tests/transcripts/notebook: NAME.in,
+// and a transcript for each codeset the notebook is tested in, in UTF-8 like the others and
+// turned into that codeset for the comparison: NAME.txt under C.UTF-8, koi8-r/NAME.txt under
+// ru_RU.KOI8-R and cp1251/NAME.txt under ru_RU.CP1251, where the signs these codesets lack are
+// plain text. The last is also what the Windows build writes to a pipe, under any locale; its
+// hint names the keys that end the input there, which QUADRATIC_END_OF_INPUT_KEYS then gives.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,15 +47,19 @@ void replace_all(std::string& text, const std::string& from, const std::string& 
   }
 }
 
-// The bytes the program must write: Windows-1251, with CR LF line ends when the build under
-// test ends its lines so (QUADRATIC_LINE_END=crlf).
-std::string expected_output(const std::string& name) {
-  std::string text = read_file(std::string(TRANSCRIPTS_DIR) + "/" + name + ".txt");
-  replace_all(text, "␌", "\f");
+// With CR LF line ends when the build under test ends its lines so (QUADRATIC_LINE_END=crlf).
+void with_the_builds_line_ends(std::string& text) {
   const char* line_end = std::getenv("QUADRATIC_LINE_END");
   if (line_end != nullptr && std::string(line_end) == "crlf") {
     replace_all(text, "\n", "\r\n");
   }
+}
+
+// The bytes the program must write: Windows-1251, in the build's line ends.
+std::string expected_output(const std::string& name) {
+  std::string text = read_file(std::string(TRANSCRIPTS_DIR) + "/" + name + ".txt");
+  replace_all(text, "␌", "\f");
+  with_the_builds_line_ends(text);
   return testing_support::utf8_to_cp1251(text);
 }
 
@@ -53,10 +67,10 @@ std::string input_of(const std::string& name) {
   return read_file(std::string(TRANSCRIPTS_DIR) + "/" + name + ".in");
 }
 
-// The names of the cases: every NAME.in of the folder, in order.
-std::vector<std::string> case_names() {
+// The names of the cases: every NAME.in of `folder`, in order.
+std::vector<std::string> case_names(const std::string& folder = TRANSCRIPTS_DIR) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(TRANSCRIPTS_DIR)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().extension() == ".in") {
       names.push_back(entry.path().stem().string());
     }
@@ -74,18 +88,45 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// Windows-1251 output as UTF-8 lines, the form feed written as "␌" as in the transcripts.
-std::vector<std::string> decoded_lines(const std::string& cp1251) {
-  std::string text = testing_support::cp1251_to_utf8(cp1251);
+// Output in `codeset` as UTF-8, each byte that is no character there as "?", to be read in a
+// failure's report.
+std::string readable(const std::string& output, const char* codeset) {
+  iconv_t conversion = iconv_open("UTF-8", codeset);
+  if (conversion == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "iconv converts no " << codeset << " into UTF-8 here";
+    return output;
+  }
+  std::string in = output;
+  std::string utf8(4 * in.size() + 4, '\0');
+  char* next_in = in.data();
+  std::size_t in_left = in.size();
+  char* next_out = utf8.data();
+  std::size_t out_left = utf8.size();
+  while (in_left > 0 && iconv(conversion, &next_in, &in_left, &next_out, &out_left) ==
+                            static_cast<std::size_t>(-1)) {
+    *next_out++ = '?';
+    --out_left;
+    ++next_in;
+    --in_left;
+  }
+  iconv_close(conversion);
+  utf8.resize(utf8.size() - out_left);
+  return utf8;
+}
+
+// Output as UTF-8 lines, the form feed written as "␌" as in the transcripts.
+std::vector<std::string> decoded_lines(const std::string& output, const char* codeset) {
+  std::string text = readable(output, codeset);
   replace_all(text, "\f", "␌");
   return lines_of(text);
 }
 
 // The lines from the first that differs to the last that differs, with their numbers: "-" as
 // the transcript has them, "+" as the program wrote them.
-std::string differing_lines(const std::string& expected, const std::string& actual) {
-  const auto want = decoded_lines(expected);
-  const auto got = decoded_lines(actual);
+std::string differing_lines(const std::string& expected, const std::string& actual,
+                            const char* codeset) {
+  const auto want = decoded_lines(expected, codeset);
+  const auto got = decoded_lines(actual, codeset);
   std::size_t first = 0;
   while (first < want.size() && first < got.size() && want[first] == got[first]) {
     ++first;
@@ -105,15 +146,16 @@ std::string differing_lines(const std::string& expected, const std::string& actu
   return shown.str();
 }
 
-// Equal outputs, or the lines that differ, decoded, when the bytes differ.
-::testing::AssertionResult same_output(const std::string& expected, const std::string& actual) {
+// Equal outputs, or the lines that differ, decoded from `codeset`, when the bytes differ.
+::testing::AssertionResult same_output(const std::string& expected, const std::string& actual,
+                                       const char* codeset = "CP1251") {
   if (expected == actual) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
          << "the output differs from the transcript (- transcript, + output, line numbers of "
             "each):\n"
-         << differing_lines(expected, actual);
+         << differing_lines(expected, actual, codeset);
 }
 
 class Transcript : public ::testing::TestWithParam<std::string> {};
@@ -139,5 +181,74 @@ TEST(TranscriptUnderLocale, CommaDecimalPointChangesNothing) {
   EXPECT_TRUE(same_output(expected_output("worked_half_a"), finished.output));
   EXPECT_EQ(finished.exit_status, 0);
 }
+
+const std::string notebook_folder = std::string(TRANSCRIPTS_DIR) + "/notebook";
+
+// A codeset the notebook's sessions are tested in: the folder of its transcripts under
+// notebook_folder, and the locale that has it. The package build has no locale but C and C.UTF-8,
+// and leaves out the tests with "Locale" in their names.
+struct NotebookCodeset {
+  const char* folder;
+  const char* test_name;
+  testing_support::Locale locale;
+};
+
+const NotebookCodeset notebook_codesets[] = {
+    {"", "Utf8", testing_support::c_utf8},
+    {"koi8-r", "Koi8rLocale", testing_support::russian_koi8_r},
+    {"cp1251", "Cp1251Locale", testing_support::russian_cp1251},
+};
+
+struct NotebookCase {
+  NotebookCodeset codeset;
+  std::string name;
+};
+
+void PrintTo(const NotebookCase& each, std::ostream* out) {
+  *out << each.codeset.locale.name << ": " << each.name;
+}
+
+std::vector<NotebookCase> notebook_cases() {
+  std::vector<NotebookCase> cases;
+  for (const NotebookCodeset& codeset : notebook_codesets) {
+    for (const std::string& name : case_names(notebook_folder)) {
+      cases.push_back({codeset, name});
+    }
+  }
+  return cases;
+}
+
+// The bytes the notebook must write in the codeset, in the build's line ends.
+std::string expected_notebook_output(const NotebookCase& each) {
+  std::string text =
+      read_file(notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
+  if (const char* keys = std::getenv("QUADRATIC_END_OF_INPUT_KEYS")) {
+    replace_all(text, "; конец — Ctrl+D\n", std::string("; конец — ") + keys + "\n");
+  }
+  with_the_builds_line_ends(text);
+  return testing_support::convert_codeset(text, "UTF-8", each.codeset.locale.codeset);
+}
+
+class NotebookTranscript : public ::testing::TestWithParam<NotebookCase> {};
+
+TEST_P(NotebookTranscript, MatchesByteForByte) {
+  const NotebookCase& each = GetParam();
+  ASSERT_TRUE(testing_support::is_ready(each.codeset.locale));
+  std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
+  command.emplace_back("--notebook");
+  const auto finished =
+      run_with_input(command, read_file(notebook_folder + "/" + each.name + ".in"),
+                     {std::string("LC_ALL=") + each.codeset.locale.name});
+  EXPECT_TRUE(
+      same_output(expected_notebook_output(each), finished.output, each.codeset.locale.codeset));
+  EXPECT_EQ(finished.signal, 0);
+  EXPECT_EQ(finished.exit_status, 0);
+  EXPECT_EQ(finished.error_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notebook, NotebookTranscript, ::testing::ValuesIn(notebook_cases()),
+                         [](const auto& test) {
+                           return std::string(test.param.codeset.test_name) + "_" + test.param.name;
+                         });
 
 }  // namespace

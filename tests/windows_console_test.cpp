@@ -63,7 +63,7 @@ TEST_P(WindowsConsole, ShowsTheUsageAndARefusalInRussian) {
     words.emplace_back("/?");
     Terminal terminal(testing_support::Launch(words, locale),
                       testing_support::fresh_terminal_settings());
-    ASSERT_TRUE(arrives(terminal, "Использование: quadratic [--help | --version]"));
+    ASSERT_TRUE(arrives(terminal, "Использование: quadratic [--notebook | --help | --version]"));
     ASSERT_TRUE(arrives(terminal, "Подробное описание: README.txt"));
     EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
   }
@@ -80,6 +80,35 @@ TEST_P(WindowsConsole, ShowsTheUsageAndARefusalInRussian) {
     }
     EXPECT_EQ(terminal.wait_for_exit().exit_status, 2);
   }
+}
+
+// The notebook on the console: UTF-16 has every sign, so none of them is plain text there, and
+// the hint names the console's own end of the input, Ctrl+Z and Enter.
+TEST_P(WindowsConsole, NotebookShowsEverySign) {
+  auto command = testing_support::program_command("");
+  ASSERT_FALSE(command.front().empty()) << "QUADRATIC_COMMAND names the program under wine";
+  command.emplace_back("--notebook");
+  Terminal terminal(testing_support::Launch(command, {std::string("LC_ALL=") + GetParam()}),
+                    testing_support::fresh_terminal_settings());
+  ASSERT_TRUE(arrives(terminal, "Школьная тетрадь: квадратное уравнение ax² + bx + c = 0"));
+  ASSERT_TRUE(arrives(terminal, "конец — Ctrl+Z, Enter"));
+  ASSERT_TRUE(arrives(terminal, "a ="));
+  // Typed once wine's console reads the terminal key by key, so that Enter arrives as its CR
+  // rather than as the LF the terminal's own line would make of it.
+  ASSERT_TRUE(terminal.wait_for_settings([](const termios& settings) {
+    return (settings.c_lflag & ICANON) == 0;
+  })) << "the console never read the terminal: "
+      << testing_support::describe(terminal.settings());
+  terminal.type("1 -4,2 4,41\r");
+  for (const char* line :
+       {"x² − 4,2x + 4,41 = 0", "D = b² − 4ac = (−4,2)² − 4·1·4,41 = 17,64 − 17,64 = 0",
+        "x₁ + x₂ = 2,1 + 2,1 = 4,2 = −b/a ✓", "Ответ: x = 2,1.", "a ="}) {
+    ASSERT_TRUE(arrives(terminal, line));
+  }
+  // Wine's console reads Ctrl+Z and Enter as an empty line, where a Windows console ends the
+  // input; closing the terminal ends the program instead.
+  terminal.hang_up();
+  EXPECT_TRUE(terminal.wait_for_exit().ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, WindowsConsole,

@@ -1,5 +1,6 @@
 // Solves quadratic equations by way of the discriminant: a banner, a menu of two modes, and the
-// chosen mode for the rest of the run. Given options, it answers them instead (options.cpp).
+// chosen mode for the rest of the run; or, with --notebook, the school notebook instead of all of
+// them. Given other options, it answers them instead (options.cpp).
 #include <chrono>
 #include <cstdint>
 
@@ -41,8 +42,12 @@ void report_no_mode(std::int32_t mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto status = options::answer_command_line(argc, argv)) {
-    return *status;
+  const options::CommandLine command_line = options::answer_command_line(argc, argv);
+  if (command_line.status) {
+    return *command_line.status;
+  }
+  if (command_line.start == options::Start::notebook) {
+    solver::notebook();
   }
   console::locale_step();
   show_banner();

@@ -1,5 +1,6 @@
 // The command line's answers: the usage, the version, and one line on standard error for
-// anything else. getopt_long is glibc's on Linux and mingw-w64's on Windows.
+// anything else; or the notebook to start. getopt_long is glibc's on Linux and mingw-w64's on
+// Windows.
 #include "options.h"
 
 #include <getopt.h>
@@ -24,6 +25,7 @@ constexpr int usage_error = 2;
 enum class Request { start, help, version };
 
 const option long_options[] = {
+    {"notebook", no_argument, nullptr, 'n'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -31,16 +33,19 @@ const option long_options[] = {
 
 // "+": the first argument that is no option ends the options as "--" does, and is refused as
 // every operand is; getopt_long then reads the arguments in their order, without moving any.
-constexpr char short_options[] = "+hV";
+constexpr char short_options[] = "+nhV";
 
 void show_help() {
-  message_line("Использование: quadratic [--help | --version]"_cp1251);
+  message_line("Использование: quadratic [--notebook | --help | --version]"_cp1251);
   message_line("Решает квадратные уравнения a*x^2+b*x+c=0 через дискриминант."_cp1251);
   message_line("Без параметров программа начинает работу с приветствия, затем предлагает"_cp1251);
   message_line("выбрать режим: только ответ или ответ с решением."_cp1251);
   message_line(""_cp1251);
-  message_line("  -h, --help     вывести эту справку и выйти"_cp1251);
-  message_line("  -V, --version  вывести сведения о версии и выйти"_cp1251);
+  message_line("  -n, --notebook  школьная тетрадь: решать уравнения точно, по шагам;"_cp1251);
+  message_line("                  коэффициенты - целые, десятичные с запятой или точкой"_cp1251);
+  message_line("                  (2,5 или 2.5, 1e-3) и дроби (1/3)"_cp1251);
+  message_line("  -h, --help      вывести эту справку и выйти"_cp1251);
+  message_line("  -V, --version   вывести сведения о версии и выйти"_cp1251);
   message_line(""_cp1251);
   const std::string_view manual_is = "Подробное описание: "_cp1251;
   message_line(std::string(manual_is) + std::string(console::manual_reference()));
@@ -74,28 +79,31 @@ std::vector<char*> with_help_switches(int argc, char** argv) {
   return arguments;
 }
 
-int answer(Request request) {
+CommandLine answer(Request request) {
   if (request == Request::help) {
     show_help();
   } else {
     show_version();
   }
-  return EXIT_SUCCESS;
+  return {EXIT_SUCCESS};
 }
 
 }  // namespace
 
 // Every argument is read before anything is answered: one the program does not know is refused
-// even after --help. Otherwise the first of --help and --version decides.
-std::optional<int> answer_command_line(int argc, char** argv) {
+// even after --help. Otherwise the first of --help and --version decides, with --notebook or
+// without it, as a GNU program answers --help whatever else it is given; --notebook alone starts
+// the notebook.
+CommandLine answer_command_line(int argc, char** argv) {
   // A program may be started with no name in argv at all, and so with argc 0.
   if (argc <= 1) {
-    return std::nullopt;
+    return {};
   }
   std::vector<char*> arguments = with_help_switches(argc, argv);
   // getopt_long's own complaints are English; the refusal is the program's.
   opterr = 0;
   Request request = Request::start;
+  bool notebook = false;
   for (;;) {
     // Without moving arguments, getopt_long reads from the one at optind, a cluster of short
     // options such as -hx included, until it has read all of it.
@@ -105,17 +113,19 @@ std::optional<int> answer_command_line(int argc, char** argv) {
       break;
     }
     if (found == '?') {
-      return refuse(arguments[static_cast<std::size_t>(current)]);
+      return {refuse(arguments[static_cast<std::size_t>(current)])};
     }
-    if (request == Request::start) {
+    if (found == 'n') {
+      notebook = true;
+    } else if (request == Request::start) {
       request = found == 'h' ? Request::help : Request::version;
     }
   }
   if (optind < argc) {
-    return refuse(arguments[static_cast<std::size_t>(optind)]);
+    return {refuse(arguments[static_cast<std::size_t>(optind)])};
   }
   if (request == Request::start) {
-    return std::nullopt;
+    return {std::nullopt, notebook ? Start::notebook : Start::banner};
   }
   return answer(request);
 }

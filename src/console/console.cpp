@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "fallbacks.h"
 #include "key_press.h"
 #include "notation.h"
 #include "platform.h"
@@ -72,6 +75,12 @@ struct Streams {
   // How the messages show the texts on every stream, settled by the first of them.
   bool messages_open = false;
   platform::Screen messages;
+  // Whether standard output carries the notebook's texts, in the messages' codeset.
+  bool notebook = false;
+  // Whether the screen's line has text on it that no line end has ended yet.
+  bool line_open = false;
+  // What the messages' codeset has of the signs the notebook asked about so far.
+  std::vector<std::pair<char32_t, bool>> signs_shown;
 };
 
 Streams streams;
@@ -131,6 +140,9 @@ void write_error_line(std::string_view before, std::string_view given, std::stri
 }
 
 bool write_out(std::string_view cp1251) {
+  if (streams.notebook) {
+    return platform::write_form_everywhere(streams.messages, cp1251);
+  }
   if (streams.on_screen) {
     return platform::write_to_screen(streams.screen, cp1251);
   }
@@ -213,6 +225,14 @@ long ended_at_hang_up(long count) {
   return count == platform::read_io_error && key_can_be_pressed() ? 0 : count;
 }
 
+// A line typed at the terminal the output is shown on ends there with its Enter.
+void note_typed_line_end(const InputBuffer& input) {
+  const Terminals& seen = terminals();
+  if (seen.input && seen.output && input.end != input.next && input.end[-1] == '\n') {
+    streams.line_open = false;
+  }
+}
+
 // The characters of standard input, for the readings.
 struct StandardInput {
   InputBuffer& input = streams.input;
@@ -236,6 +256,7 @@ struct StandardInput {
     }
     input.ended = count == 0;
     input.end = input.next + count;
+    note_typed_line_end(input);
     return !input.ended;
   }
 
@@ -296,6 +317,46 @@ void read(Target& target) {
     discard_rest_of_line(in);
   }
 }
+
+// Text in the form the notebook's output takes, in the buffer as a whole, never split, so that a
+// character of several bytes reaches the platform whole; what is longer than the buffer goes out
+// at once.
+void append_form(std::string_view form) {
+  if (form.empty()) {
+    return;
+  }
+  OutputBuffer& output = streams.output;
+  if (form.size() > buffer_size - output.size) {
+    flush();
+  }
+  if (form.size() > buffer_size) {
+    if (!write_out(form)) {
+      output_failed();
+    }
+    output.starts_line = form.back() == '\n';
+  } else {
+    append(form);
+  }
+  streams.line_open = form.back() != '\n';
+}
+
+bool messages_have(char32_t code_point) {
+  for (const auto& [sign, shown] : streams.signs_shown) {
+    if (sign == code_point) {
+      return shown;
+    }
+  }
+  const bool shown = platform::messages_have(streams.messages, code_point);
+  streams.signs_shown.emplace_back(code_point, shown);
+  return shown;
+}
+
+std::string notebook_form(std::string_view utf8) {
+  return platform::messages_form(streams.messages,
+                                 with_fallbacks(utf8, [](char32_t c) { return messages_have(c); }));
+}
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
 
@@ -443,6 +504,72 @@ void error_line(std::string_view before, std::string_view given, std::string_vie
   flush();
   write_error_line(before, given, after);
 }
+
+void notebook_step() {
+  messages();
+  streams.notebook = true;
+}
+
+void write_utf8(std::string_view utf8) { append_form(notebook_form(utf8)); }
+
+void write_utf8_line(std::string_view utf8) {
+  write_utf8(utf8);
+  append_form("\n");
+  flush();
+}
+
+void write_utf8_line_naming(std::string_view before, std::string_view given,
+                            std::string_view after) {
+  write_utf8(before);
+  append_form(platform::given_in_form(streams.messages, given));
+  write_utf8_line(after);
+}
+
+void start_line() {
+  if (streams.line_open) {
+    append_form("\n");
+  }
+}
+
+Word read_word(std::string& word, std::size_t limit) {
+  word.clear();
+  StandardInput in;
+  int c = in.peek();
+  while (is_blank(c)) {
+    in.advance();
+    c = in.peek();
+  }
+  if (c == end_of_input) {
+    return Word::ended;
+  }
+  if (c == '\n') {
+    in.advance();
+    return Word::line_end;
+  }
+  bool beyond_limit = false;
+  for (; c != end_of_input && c != '\n' && !is_blank(c); c = in.peek()) {
+    if (word.size() < limit) {
+      word += static_cast<char>(c);
+    } else {
+      beyond_limit = true;
+    }
+    in.advance();
+  }
+  return beyond_limit ? Word::too_long : Word::taken;
+}
+
+void discard_line() {
+  StandardInput in;
+  discard_rest_of_line(in);
+}
+
+void end_notebook() {
+  start_line();
+  flush();
+  platform::end_process(EXIT_SUCCESS);
+}
+
+std::string_view end_of_input_keys() { return platform::end_of_input_keys(); }
 
 std::string_view manual_reference() { return platform::manual_reference(); }
 

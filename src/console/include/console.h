@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "cp1251.h"
@@ -63,6 +65,49 @@ void message_line(std::string_view cp1251);
 // and between them `given`, text in the locale's codeset from outside the program (such as an
 // argument), with each control character and each byte that is no text escaped (\n, \t, \x..).
 void error_line(std::string_view before, std::string_view given, std::string_view after);
+
+// The notebook's console. Its texts are UTF-8 and go where the messages go, in their codeset
+// (message_line), each sign that codeset lacks in plain text: √12 as sqrt(12), x² as x^2, x₁
+// as x1, − as -, · as *, ± as +-, ≈ as ~, ✓ as "верно", — as -. Once notebook_step has run,
+// standard output carries only these texts.
+void notebook_step();
+
+// UTF-8 text, without a line end; a UTF-8 text and a line end, written at once.
+void write_utf8(std::string_view utf8);
+void write_utf8_line(std::string_view utf8);
+
+// One line of the UTF-8 texts `before` and `after`, and between them `given`, text the user
+// typed, in the locale's codeset, escaped as error_line escapes an argument.
+void write_utf8_line_naming(std::string_view before, std::string_view given,
+                            std::string_view after);
+
+// Ends the line on the screen when it has text on it: what the program wrote, and no line end
+// yet, neither its own nor that of a line typed at the terminal it is shown on.
+void start_line();
+
+// What read_word found in standard input.
+enum class Word {
+  taken,     // a word, in `word`
+  too_long,  // a word of more than `limit` bytes: its first `limit` bytes in `word`, the rest
+             // skipped
+  line_end,  // the end of the line, before any word
+  ended      // the end of the input, before any word
+};
+
+// Reads the next word of the line: blanks and tabs (and a CR) separate words, and the word ends
+// before the blank or line end after it, which stays to be read. Keeps at most `limit` bytes of
+// it, however long it is.
+Word read_word(std::string& word, std::size_t limit);
+
+// Drops the rest of the input line, its line end included, keeping none of it.
+void discard_line();
+
+// Ends the program at the end of the input, status 0, after a line end when the screen's line
+// has text on it.
+[[noreturn]] void end_notebook();
+
+// The keys that end the input (UTF-8): Ctrl+D, or on Windows Ctrl+Z and Enter.
+std::string_view end_of_input_keys();
 
 // Where the users of the system find the program's manual ("man quadratic", or README.txt on
 // Windows), in ASCII.

@@ -72,6 +72,29 @@ bool write_everywhere(const Screen& screen, std::string_view cp1251);
 // locale's codeset.
 std::string shown_in_line(const Screen& screen, std::string_view given);
 
+// The notebook's texts are UTF-8 and go where the messages go (write_everywhere), in the
+// codeset the messages of `screen` come in: the screen's on POSIX systems, on a terminal, a pipe
+// and a file alike; on Windows the console's own, and Windows-1251 in a pipe or a file.
+
+// Whether that codeset has the character of `code_point`.
+bool messages_have(const Screen& screen, char32_t code_point);
+
+// UTF-8 text in that codeset, the form write_form_everywhere takes. A character the codeset lacks
+// becomes a "?"; the notebook asks messages_have first and writes no such character.
+std::string messages_form(const Screen& screen, std::string_view utf8);
+
+// `given`, text in the locale's codeset that the user typed, made ready as shown_in_line makes
+// it, in that form.
+std::string given_in_form(const Screen& screen, std::string_view given);
+
+// Writes text in that form to standard output, wherever it goes; on a Windows console as UTF-16.
+// False, with errno set, on failure.
+bool write_form_everywhere(const Screen& screen, std::string_view form);
+
+// The keys that end the input, as the notebook's hint names them (UTF-8): Ctrl+D, or on Windows
+// Ctrl+Z and Enter.
+std::string_view end_of_input_keys();
+
 // Where the program's users find its manual: "man quadratic", or on Windows the README beside
 // quadratic.exe. ASCII.
 std::string_view manual_reference();

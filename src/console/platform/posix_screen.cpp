@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <string>
 
 #include "cp1251_table.h"
 #include "escapes.h"
@@ -146,7 +147,107 @@ void append_utf8(std::string& out, char32_t code_point) {
   out.append(bytes, size);
 }
 
+// What stands for a Windows-1251 character the codeset lacks: the guillemets around a quoted
+// argument as << and >> (KOI8-R, ISO-8859-5 and CP866 have none), anything else as "?".
+std::string_view plain_form(char cp1251) {
+  switch (static_cast<unsigned char>(cp1251)) {
+    case 0xAB:
+      return "<<";
+    case 0xBB:
+      return ">>";
+    default:
+      return "?";
+  }
+}
+
+// The conversion of UTF-8 into the locale's codeset, for the notebook's texts: opened at the
+// first of them, and again only if the locale's codeset is another by then.
+iconv_t utf8_conversion() {
+  static std::string codeset;
+  static iconv_t conversion = no_conversion;
+  const char* const current = nl_langinfo(CODESET);
+  if (conversion == no_conversion || codeset != current) {
+    if (conversion != no_conversion) {
+      iconv_close(conversion);
+    }
+    codeset = current;
+    conversion = iconv_open(current, "UTF-8");
+  }
+  return conversion;
+}
+
+// Converts all of `utf8` that `conversion` can, a "?" for each character it cannot.
+std::string converted_from_utf8(iconv_t conversion, std::string_view utf8) {
+  std::string out(2 * utf8.size() + 4, '\0');
+  char* next_in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* next_out = out.data();
+  std::size_t out_left = out.size();
+  iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+  while (in_left > 0) {
+    if (iconv(conversion, &next_in, &in_left, &next_out, &out_left) !=
+            static_cast<std::size_t>(-1) ||
+        errno == E2BIG) {
+      break;
+    }
+    // A character the codeset lacks, or a byte that is no UTF-8: one "?" for the byte, which
+    // cannot overrun, as every UTF-8 character takes at least as many bytes as its form here.
+    *next_out++ = '?';
+    --out_left;
+    ++next_in;
+    --in_left;
+    while (in_left > 0 && (static_cast<unsigned char>(*next_in) & 0xC0U) == 0x80) {
+      ++next_in;
+      --in_left;
+    }
+  }
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 }  // namespace
+
+bool messages_have(const Screen& screen, char32_t code_point) {
+  if (screen.utf8_by_table || !screen_converts(screen)) {
+    return true;
+  }
+  std::string utf8;
+  append_utf8(utf8, code_point);
+  char converted[16];
+  char* next_in = utf8.data();
+  std::size_t in_left = utf8.size();
+  char* next_out = converted;
+  std::size_t out_left = sizeof converted;
+  iconv_t conversion = utf8_conversion();
+  if (conversion == no_conversion) {
+    return false;
+  }
+  iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+  return iconv(conversion, &next_in, &in_left, &next_out, &out_left) !=
+             static_cast<std::size_t>(-1) &&
+         in_left == 0;
+}
+
+std::string messages_form(const Screen& screen, std::string_view utf8) {
+  if (screen.utf8_by_table || !screen_converts(screen)) {
+    return std::string(utf8);
+  }
+  iconv_t conversion = utf8_conversion();
+  if (conversion == no_conversion) {
+    return std::string(utf8);
+  }
+  return converted_from_utf8(conversion, utf8);
+}
+
+std::string given_in_form(const Screen& screen, std::string_view given) {
+  return shown_in_line(screen, given);
+}
+
+bool write_form_everywhere(const Screen& /*screen*/, std::string_view form) {
+  return write_all_to(STDOUT_FILENO, form.data(), form.size());
+}
+
+std::string_view end_of_input_keys() { return "Ctrl+D"; }
 
 bool screen_converts(const Screen& screen) {
   return screen.utf8_by_table || screen.conversion != nullptr;
@@ -186,8 +287,12 @@ std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, c
       break;
     }
     // A character the codeset lacks: the rest of the text still goes out.
-    *next_out++ = '?';
-    --out_left;
+    const std::string_view shown = plain_form(cp1251.front());
+    if (out_left < shown.size()) {
+      break;
+    }
+    next_out = std::copy(shown.begin(), shown.end(), next_out);
+    out_left -= shown.size();
     cp1251.remove_prefix(1);
   }
   return static_cast<std::size_t>(next_out - out);

@@ -121,6 +121,58 @@ char cp1251_of(wchar_t unit) {
   return byte;
 }
 
+// The UTF-16 of UTF-8 text; a byte that is no UTF-8 becomes U+FFFD, as Windows has it.
+std::wstring utf16_of_utf8(std::string_view utf8) {
+  const int size = static_cast<int>(chunk_size(utf8.size()));
+  if (size == 0) {
+    return {};
+  }
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(std::max(units, 0)));
+  return wide;
+}
+
+std::string utf8_of_utf16(std::wstring_view wide) {
+  const int size = static_cast<int>(chunk_size(wide.size()));
+  if (size == 0) {
+    return {};
+  }
+  std::string utf8(4 * static_cast<std::size_t>(size), '\0');
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(),
+                                        static_cast<int>(utf8.size()), nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(std::max(bytes, 0)));
+  return utf8;
+}
+
+// The notebook's texts reach a console as UTF-8, which it shows as UTF-16: every character.
+// A pipe or a file gets them as Windows-1251 bytes.
+bool notebook_on_console() { return is_console(STD_OUTPUT_HANDLE); }
+
+// Writes UTF-16 to the console of standard output, each LF as CR LF as in text mode.
+bool write_utf16_to_console(std::wstring_view wide) {
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  std::wstring units;
+  units.reserve(wide.size());
+  for (const wchar_t unit : wide) {
+    if (unit == L'\n') {
+      units += L'\r';
+    }
+    units += unit;
+  }
+  for (std::size_t done = 0; done < units.size();) {
+    DWORD written = 0;
+    const auto count = static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 4096));
+    if (WriteConsoleW(console, units.data() + done, count, &written, nullptr) == 0 ||
+        written == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += written;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool input_is_terminal() { return is_console(STD_INPUT_HANDLE); }
@@ -205,6 +257,53 @@ std::string shown_in_line(const Screen& /*screen*/, std::string_view given) {
   }
   return shown;
 }
+
+bool messages_have(const Screen& /*screen*/, char32_t code_point) {
+  if (notebook_on_console()) {
+    return true;
+  }
+  if (code_point > 0xFFFF) {
+    return false;
+  }
+  const auto unit = static_cast<wchar_t>(code_point);
+  char byte = 0;
+  BOOL lacks = FALSE;
+  return WideCharToMultiByte(1251, WC_NO_BEST_FIT_CHARS, &unit, 1, &byte, 1, "?", &lacks) == 1 &&
+         lacks == FALSE;
+}
+
+std::string messages_form(const Screen& /*screen*/, std::string_view utf8) {
+  if (notebook_on_console()) {
+    return std::string(utf8);
+  }
+  std::string cp1251;
+  for (const wchar_t unit : utf16_of_utf8(utf8)) {
+    cp1251 += cp1251_of(unit);
+  }
+  return cp1251;
+}
+
+std::string given_in_form(const Screen& screen, std::string_view given) {
+  const std::string cp1251 = shown_in_line(screen, given);
+  if (!notebook_on_console()) {
+    return cp1251;
+  }
+  static const std::array<wchar_t, 256> utf16 = utf16_of_cp1251();
+  std::wstring wide;
+  for (const char c : cp1251) {
+    wide += utf16[static_cast<unsigned char>(c)];
+  }
+  return utf8_of_utf16(wide);
+}
+
+bool write_form_everywhere(const Screen& /*screen*/, std::string_view form) {
+  if (notebook_on_console()) {
+    return write_utf16_to_console(utf16_of_utf8(form));
+  }
+  return write_all_to(output_descriptor, form.data(), form.size());
+}
+
+std::string_view end_of_input_keys() { return "Ctrl+Z, Enter"; }
 
 std::string_view manual_reference() { return "README.txt"; }
 

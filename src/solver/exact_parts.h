@@ -1,0 +1,76 @@
+// The pieces of the notebook's exact solution, apart from its steps: numbers of the form
+// p + q·√r, their square roots and comparisons, and how the notebook writes them.
+#pragma once
+
+#include <string>
+
+#include "exact.h"
+
+namespace solver::exact {
+
+using Integer = boost::multiprecision::cpp_int;
+
+// Boost's abs, pow and lcm return expression templates that hold a reference to a temporary,
+// never read, which clang's analyzer reports as a dangling one; these give plain numbers.
+Integer magnitude(const Integer& n);
+Rational magnitude(const Rational& x);
+Integer integer_power(unsigned base, unsigned n);
+Integer power_of_ten(unsigned n);
+Integer least_common_multiple(const Integer& m, const Integer& n);
+
+// The times the prime p divides n ≠ 0, taken out of n.
+unsigned take_factor(Integer& n, unsigned p);
+
+// √x of a rational x ≥ 0 as outside·√inside: inside is 1 when √x is rational, otherwise an
+// integer > 1 with no square factor that the bounded search finds (primes up to
+// square_search_bound, and a leftover that is a perfect square). Never wrong: each factor taken
+// out is a square; only a square of two primes beyond the bound can stay inside.
+struct SquareRoot {
+  Rational outside;
+  Integer inside;
+};
+inline constexpr unsigned square_search_bound = 10'000;
+SquareRoot square_root(const Rational& x);
+
+// p + q·√r with r > 1 as square_root leaves it (so √r is irrational), or r = 1 and q = 0 for a
+// rational.
+struct Surd {
+  Rational p;
+  Rational q;
+  Integer r{1};
+};
+
+Surd rational_surd(const Rational& x);
+Surd operator+(const Surd& x, const Surd& y);  // both over the same r, or rational
+Surd operator*(const Surd& x, const Surd& y);
+bool is_rational(const Surd& x);
+
+// The sign of x, exactly.
+int sign(const Surd& x);
+
+// x as (P + Q·√r)/M with integers, M > 0 and gcd(P, Q, M) = 1: the notebook's exact forms.
+struct Fraction {
+  Integer P;
+  Integer Q;
+  Integer r;
+  Integer M;
+};
+Fraction over_common_denominator(const Surd& x);
+
+// Six significant digits of x, rounded half away from zero, as the notebook writes them, and
+// whether they are x exactly.
+struct Decimal {
+  std::string text;
+  bool exact = false;
+};
+Decimal six_digits(const Surd& x);
+
+// Texts. Minus is U+2212; a decimal has a comma.
+std::string integer_text(const Integer& n);
+std::string superscript(long n);
+bool is_finite_decimal(const Rational& x);
+// A rational as a fraction in lowest terms, or as a decimal where decimals is set and its value
+// is a finite decimal.
+std::string rational_text(const Rational& x, bool decimals);
+
+}  // namespace solver::exact

@@ -1,0 +1,446 @@
+// The notebook's worked solution of a·x² + b·x + c = 0: the steps as a Russian school notebook
+// writes them, from the equation to the answer line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exact.h"
+#include "exact_parts.h"
+
+namespace solver::exact {
+
+namespace {
+
+using boost::multiprecision::denominator;
+using boost::multiprecision::numerator;
+
+constexpr std::string_view minus_sign = "−";
+
+// The solution's lines, and how its computed values are written: a value that is a finite
+// decimal as a decimal when any coefficient was typed as one, otherwise as a fraction.
+struct Page {
+  bool decimals = false;
+  std::vector<std::string> lines;
+};
+
+bool typed_as_decimal(const Coefficient& c) {
+  return c.typed.find_first_of(",.") != std::string::npos ||
+         c.typed.find("·10") != std::string::npos;
+}
+
+// A fraction or a power of ten: it needs parentheses as a factor or a coefficient of x.
+bool is_compound(std::string_view text) {
+  return text.find('/') != std::string_view::npos || text.find("·") != std::string_view::npos ||
+         text.find(' ') != std::string_view::npos;
+}
+
+std::string parenthesised(std::string_view text) { return "(" + std::string(text) + ")"; }
+
+std::string signed_typed(const Coefficient& c) {
+  return (c.value < 0 ? std::string(minus_sign) : std::string()) + c.typed;
+}
+
+// −c, written with the typed number.
+std::string negated_typed(const Coefficient& c) {
+  if (c.value == 0) {
+    return "0";
+  }
+  return (c.value > 0 ? std::string(minus_sign) : std::string()) + c.typed;
+}
+
+// A number as a factor, a base of a square or a divisor.
+std::string factor_typed(const Coefficient& c) {
+  if (c.value < 0 || is_compound(c.typed)) {
+    return parenthesised(signed_typed(c));
+  }
+  return c.typed;
+}
+
+// A text as the left side of a division.
+std::string dividend(const std::string& text) {
+  return is_compound(text) ? parenthesised(text) : text;
+}
+
+std::string value_text(const Page& page, const Rational& x) {
+  return rational_text(x, page.decimals);
+}
+
+std::string factor_value(const Page& page, const Rational& x) {
+  const std::string text = value_text(page, x);
+  return x < 0 || is_compound(text) ? parenthesised(text) : text;
+}
+
+// " + x" or " − |x|", after a first term.
+std::string next_term(const Page& page, const Rational& x) {
+  if (x < 0) {
+    return " − " + value_text(page, -x);
+  }
+  return " + " + value_text(page, x);
+}
+
+std::string monomial(const Coefficient& c, std::string_view power, bool first) {
+  if (c.value == 0) {
+    return "";
+  }
+  std::string magnitude = c.typed;
+  if (!power.empty() && c.value * c.value == 1) {
+    magnitude.clear();
+  } else if (!power.empty() && is_compound(c.typed)) {
+    magnitude = parenthesised(magnitude);
+  }
+  std::string sign;
+  if (first) {
+    sign = c.value < 0 ? minus_sign : "";
+  } else {
+    sign = c.value < 0 ? " − " : " + ";
+  }
+  return sign + magnitude + std::string(power);
+}
+
+std::string polynomial(const Coefficient& a, const Coefficient& b, const Coefficient& c) {
+  std::string text = monomial(a, "x²", true);
+  text += monomial(b, "x", text.empty());
+  text += monomial(c, "", text.empty());
+  return text.empty() ? "0" : text;
+}
+
+std::string coefficients_line(const Coefficient& a, const Coefficient& b, const Coefficient& c) {
+  return "a = " + signed_typed(a) + ", b = " + signed_typed(b) + ", c = " + signed_typed(c);
+}
+
+// The radicand after √: a digit run, or in parentheses.
+std::string radicand(const Page& page, const Rational& x) {
+  const std::string text = value_text(page, x);
+  return denominator(x) == 1 ? text : parenthesised(text);
+}
+
+// (P + Q√r)/M: `join` between P and the root, `lone` before a root without P; `unit` is "" for
+// a real root, "i" for the imaginary part of a complex one.
+std::string fraction_text(const Fraction& f, std::string_view join, std::string_view lone,
+                          std::string_view unit) {
+  const Integer Q = magnitude(f.Q);
+  std::string radical = Q == 1 && !(unit.empty() && f.r == 1) ? "" : Q.str();
+  radical += unit;
+  if (f.r != 1) {
+    radical += "√" + f.r.str();
+  }
+  std::string text;
+  if (f.P == 0) {
+    text = std::string(lone) + radical;
+    return f.M == 1 ? text : text + "/" + f.M.str();
+  }
+  text = integer_text(f.P) + std::string(join) + radical;
+  return f.M == 1 ? text : parenthesised(text) + "/" + f.M.str();
+}
+
+// The exact value E of a root.
+std::string exact_text(const Page& page, const Surd& x) {
+  if (is_rational(x)) {
+    return value_text(page, x.p);
+  }
+  const Fraction f = over_common_denominator(x);
+  return f.Q < 0 ? fraction_text(f, " − ", minus_sign, "") : fraction_text(f, " + ", "", "");
+}
+
+// p ± q√r for q > 0, real (unit "") or imaginary ("i").
+std::string plus_minus_text(const Page& page, const Surd& x, std::string_view unit) {
+  if (x.r == 1 && page.decimals && is_finite_decimal(x.p) && is_finite_decimal(x.q)) {
+    const std::string imaginary = (x.q == 1 ? "" : value_text(page, x.q)) + std::string(unit);
+    return x.p == 0 ? "±" + imaginary : value_text(page, x.p) + " ± " + imaginary;
+  }
+  return fraction_text(over_common_denominator(x), " ± ", "±", unit);
+}
+
+std::string square_root_text(const Page& page, const SquareRoot& root) {
+  if (root.inside == 1) {
+    return value_text(page, root.outside);
+  }
+  return exact_text(page, {Rational(0), root.outside, root.inside});
+}
+
+// num/den with the denominator's value; no division by 1.
+std::string over(const Page& page, const std::string& num, const Rational& den) {
+  if (den == 1) {
+    return num;
+  }
+  return parenthesised(num) + "/" + factor_value(page, den);
+}
+
+// E, and after it its decimal where E is neither an integer nor a finite decimal.
+std::string answer_value(const Page& page, const Surd& x) {
+  std::string text = exact_text(page, x);
+  if (is_rational(x) && (denominator(x.p) == 1 || (page.decimals && is_finite_decimal(x.p)))) {
+    return text;
+  }
+  const Decimal decimal = six_digits(x);
+  return text + (decimal.exact ? " = " : " ≈ ") + decimal.text;
+}
+
+bool is_binary(const std::string& text) {
+  return text.find(' ') != std::string::npos && text.front() != '(';
+}
+
+std::string summand(const std::string& text, bool first) {
+  const bool negative = text.starts_with(minus_sign);
+  return is_binary(text) || (negative && !first) ? parenthesised(text) : text;
+}
+
+std::string product_factor(const std::string& text) {
+  const bool plain = !text.starts_with(minus_sign) && text.find_first_of("/ ") == std::string::npos;
+  return plain ? text : parenthesised(text);
+}
+
+// A line that works a value out, with one step more unless its last step already reads so.
+std::string then(const std::string& line, const std::string& step) {
+  if (line.ends_with(" = " + step)) {
+    return line;
+  }
+  return line + " = " + step;
+}
+
+std::string with_value(const std::string& line, const Page& page, const Surd& x) {
+  return then(line, exact_text(page, x));
+}
+
+// The check of the roots by Vieta's formulas, worked out from the roots themselves.
+void vieta_check(Page& page, const Surd& x1, const Surd& x2, const Rational& a, const Rational& b,
+                 const Rational& c) {
+  const std::string e1 = exact_text(page, x1);
+  const std::string e2 = exact_text(page, x2);
+  const Surd sum = x1 + x2;
+  const Surd product = x1 * x2;
+  const bool sum_holds = is_rational(sum) && sum.p == -b / a;
+  const bool product_holds = is_rational(product) && product.p == c / a;
+  page.lines.push_back("x₁ + x₂ = " + summand(e1, true) + " + " + summand(e2, false) + " = " +
+                       exact_text(page, sum) + (sum_holds ? " = −b/a ✓" : " ≠ −b/a"));
+  page.lines.push_back("x₁·x₂ = " + product_factor(e1) + "·" + product_factor(e2) + " = " +
+                       exact_text(page, product) + (product_holds ? " = c/a ✓" : " ≠ c/a"));
+}
+
+// The factor (x − x₀) of a root x₀.
+std::string linear_factor(const Page& page, const Surd& root) {
+  if (root.p == 0 && root.q == 0) {
+    return "x";
+  }
+  const std::string text = exact_text(page, root);
+  if (is_binary(text)) {
+    return "(x − " + parenthesised(text) + ")";
+  }
+  if (text.starts_with(minus_sign)) {
+    return "(x + " + text.substr(minus_sign.size()) + ")";
+  }
+  return "(x − " + text + ")";
+}
+
+std::string leading_factor(const Coefficient& a) {
+  if (a.value == 1) {
+    return "";
+  }
+  if (a.value == -1) {
+    return std::string(minus_sign);
+  }
+  const std::string magnitude = is_compound(a.typed) ? parenthesised(a.typed) : a.typed;
+  return (a.value < 0 ? std::string(minus_sign) : std::string()) + magnitude;
+}
+
+// One way to the roots: the full formula (−b ± √D)/(2a), or the one for an even b,
+// (−k ± √D₁)/a.
+struct Formula {
+  std::string minus_b_name;
+  std::string discriminant_name;
+  std::string denominator_name;
+  std::string minus_b_typed;
+  std::string denominator_typed;
+  Rational minus_b;
+  Rational discriminant;
+  Rational denominator;
+};
+
+Formula full_formula(const Coefficient& a, const Coefficient& b, const Rational& D) {
+  return {"−b",     "D", "(2a)",     negated_typed(b), "(2·" + factor_typed(a) + ")",
+          -b.value, D,   2 * a.value};
+}
+
+Formula reduced_formula(const Page& page, const Coefficient& a, const Rational& k,
+                        const Rational& D1) {
+  return {"−k", "D₁", "a", value_text(page, -k), factor_typed(a), -k, D1, a.value};
+}
+
+std::string formula_head(const Formula& f, std::string_view unit) {
+  const std::string root =
+      unit.empty() ? "√" + f.discriminant_name : "i√(−" + f.discriminant_name + ")";
+  return "x₁,₂ = (" + f.minus_b_name + " ± " + root + ")/" + f.denominator_name;
+}
+
+// The two real roots, the smaller first.
+struct RootPair {
+  Surd smaller;
+  Surd larger;
+};
+
+// D > 0: √D, the formula with the numbers, and each root; gives the roots.
+RootPair two_roots(Page& page, const Formula& f) {
+  const SquareRoot root = square_root(f.discriminant);
+  const std::string root_text = square_root_text(page, root);
+  const std::string radicand_text = radicand(page, f.discriminant);
+  std::string root_line = "√" + f.discriminant_name + " = √" + radicand_text;
+  if (root_text != "√" + radicand_text) {
+    root_line += " = " + root_text;
+  }
+  page.lines.push_back(root_line);
+  const std::string m = value_text(page, f.minus_b);
+  std::string line = then(formula_head(f, "") + " = (" + f.minus_b_typed + " ± √" + radicand_text +
+                              ")/" + f.denominator_typed,
+                          over(page, m + " ± " + root_text, f.denominator));
+  if (root.inside == 1) {
+    page.lines.push_back(line);
+    const Surd with_minus = rational_surd((f.minus_b - root.outside) / f.denominator);
+    const Surd with_plus = rational_surd((f.minus_b + root.outside) / f.denominator);
+    const bool minus_first = f.denominator > 0;
+    const std::string first_sign = minus_first ? " − " : " + ";
+    const std::string second_sign = minus_first ? " + " : " − ";
+    RootPair roots =
+        minus_first ? RootPair{with_minus, with_plus} : RootPair{with_plus, with_minus};
+    page.lines.push_back("x₁ = " + over(page, m + first_sign + root_text, f.denominator) + " = " +
+                         exact_text(page, roots.smaller));
+    page.lines.push_back("x₂ = " + over(page, m + second_sign + root_text, f.denominator) + " = " +
+                         exact_text(page, roots.larger));
+    return roots;
+  }
+  const Rational p = f.minus_b / f.denominator;
+  const Rational q = magnitude(Rational(root.outside / f.denominator));
+  const std::string normal = plus_minus_text(page, {p, q, root.inside}, "");
+  if (normal != over(page, m + " ± " + root_text, f.denominator)) {
+    line += " = " + normal;
+  }
+  page.lines.push_back(line);
+  RootPair roots{{p, -q, root.inside}, {p, q, root.inside}};
+  page.lines.push_back("x₁ = " + exact_text(page, roots.smaller));
+  page.lines.push_back("x₂ = " + exact_text(page, roots.larger));
+  return roots;
+}
+
+Surd one_root(Page& page, const Formula& f) {
+  Surd x = rational_surd(f.minus_b / f.denominator);
+  page.lines.push_back(with_value("x = " + f.minus_b_name + "/" + f.denominator_name + " = " +
+                                      dividend(f.minus_b_typed) + "/" + f.denominator_typed,
+                                  page, x));
+  return x;
+}
+
+void complex_roots(Page& page, const Formula& f) {
+  const SquareRoot root = square_root(-f.discriminant);
+  const Surd x{f.minus_b / f.denominator, magnitude(Rational(root.outside / f.denominator)),
+               root.inside};
+  page.lines.push_back("в комплексных числах: " + formula_head(f, "i") + " = (" + f.minus_b_typed +
+                       " ± i√" + radicand(page, -f.discriminant) + ")/" + f.denominator_typed +
+                       " = " + plus_minus_text(page, x, "i"));
+}
+
+std::string discriminant_line(const Page& page, const Coefficient& a, const Coefficient& b,
+                              const Coefficient& c, const Rational& D) {
+  return "D = b² − 4ac = " + factor_typed(b) + "² − 4·" + factor_typed(a) + "·" + factor_typed(c) +
+         " = " + value_text(page, b.value * b.value) + next_term(page, -4 * a.value * c.value) +
+         " = " + value_text(page, D);
+}
+
+bool is_even_integer(const Rational& x) {
+  return x != 0 && denominator(x) == 1 && numerator(x) % 2 == 0;
+}
+
+// k = b/2 and D₁ = k² − ac; gives D₁.
+Rational reduced_discriminant(Page& page, const Coefficient& a, const Coefficient& b,
+                              const Coefficient& c, const Rational& k) {
+  Rational D1 = k * k - a.value * c.value;
+  page.lines.push_back("k = b/2 = " + dividend(signed_typed(b)) + "/2 = " + value_text(page, k));
+  page.lines.push_back("D₁ = k² − ac = " + factor_value(page, k) + "² − " + factor_typed(a) + "·" +
+                       factor_typed(c) + " = " + value_text(page, k * k) +
+                       next_term(page, -a.value * c.value) + " = " + value_text(page, D1));
+  return D1;
+}
+
+std::string case_line(const Rational& D) {
+  if (D > 0) {
+    return "D > 0, значит, уравнение имеет два корня";
+  }
+  if (D == 0) {
+    return "D = 0, значит, уравнение имеет один корень";
+  }
+  return "D < 0, значит, действительных корней нет";
+}
+
+constexpr std::string_view answer = "Ответ: ";
+constexpr std::string_view no_roots = "Ответ: корней нет.";
+
+void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c) {
+  const std::string equation = polynomial(a, b, c);
+  page.lines.push_back(equation + " = 0");
+  page.lines.push_back(coefficients_line(a, b, c));
+  const Rational D = b.value * b.value - 4 * a.value * c.value;
+  page.lines.push_back(discriminant_line(page, a, b, c, D));
+  Formula formula = full_formula(a, b, D);
+  if (is_even_integer(b.value)) {
+    const Rational k = b.value / 2;
+    formula = reduced_formula(page, a, k, reduced_discriminant(page, a, b, c, k));
+  }
+  page.lines.push_back(case_line(D));
+  if (D < 0) {
+    complex_roots(page, formula);
+    page.lines.emplace_back(no_roots);
+    return;
+  }
+  const std::string lead = equation + " = " + leading_factor(a);
+  if (D == 0) {
+    const Surd x = one_root(page, formula);
+    vieta_check(page, x, x, a.value, b.value, c.value);
+    const std::string factored = lead + linear_factor(page, x) + "²";
+    if (factored != equation + " = " + equation) {
+      page.lines.push_back(factored);
+    }
+    page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
+    return;
+  }
+  const RootPair roots = two_roots(page, formula);
+  vieta_check(page, roots.smaller, roots.larger, a.value, b.value, c.value);
+  page.lines.push_back(lead + linear_factor(page, roots.smaller) +
+                       linear_factor(page, roots.larger));
+  page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
+                       ", x₂ = " + answer_value(page, roots.larger) + ".");
+}
+
+void linear(Page& page, const Coefficient& b, const Coefficient& c) {
+  std::string equation = b.value == 0 ? "0·x" + monomial(c, "", false)
+                                      : monomial(b, "x", true) + monomial(c, "", false);
+  page.lines.push_back("a = 0: уравнение не квадратное, а линейное: " + equation + " = 0");
+  if (b.value != 0) {
+    const Surd x = rational_surd(-c.value / b.value);
+    page.lines.push_back(
+        with_value("x = −c/b = " + dividend(negated_typed(c)) + "/" + factor_typed(b), page, x));
+    page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
+    return;
+  }
+  if (c.value != 0) {
+    page.lines.push_back("0 = " + negated_typed(c) + " — неверно, решений нет");
+    page.lines.emplace_back(no_roots);
+    return;
+  }
+  page.lines.emplace_back("0 = 0 — верно при любом x");
+  page.lines.push_back(std::string(answer) + "x — любое число.");
+}
+
+}  // namespace
+
+std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient& b,
+                                        const Coefficient& c) {
+  Page page;
+  page.decimals = typed_as_decimal(a) || typed_as_decimal(b) || typed_as_decimal(c);
+  if (a.value == 0) {
+    page.lines.push_back(coefficients_line(a, b, c));
+    linear(page, b, c);
+  } else {
+    quadratic(page, a, b, c);
+  }
+  return page.lines;
+}
+
+}  // namespace solver::exact

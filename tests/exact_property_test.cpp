@@ -1,0 +1,237 @@
+// The notebook's answers over many random exact equations (seeded, so every run sees the same):
+// each root read back from the answer line solves the equation exactly in its own field, the
+// roots satisfy Vieta's formulas and ascend, every fraction is in lowest terms, no square factor
+// is left under a root, and "= V" stands only where V is the root exactly.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "exact.h"
+#include "exact_field.h"
+#include "exact_parts.h"
+
+namespace {
+
+using exact_field::Integer;
+using exact_field::Number;
+using exact_field::Rational;
+using solver::exact::parse_number;
+using solver::exact::solution_lines;
+using solver::exact::Verdict;
+
+// The three tokens of an equation, as a student might type them.
+struct Equation {
+  std::string a;
+  std::string b;
+  std::string c;
+};
+
+std::string describe(const Equation& e) { return e.a + " " + e.b + " " + e.c; }
+
+Integer random_integer(std::mt19937_64& random, long long bound) {
+  return Integer(std::uniform_int_distribution<long long>(-bound, bound)(random));
+}
+
+// An integer, a fraction, or a decimal with a comma or a point.
+std::string random_token(std::mt19937_64& random, long long bound) {
+  const Integer n = random_integer(random, bound);
+  switch (std::uniform_int_distribution<int>(0, 3)(random)) {
+    case 0:
+      return n.str();
+    case 1:
+      return n.str() + "/" + std::to_string(std::uniform_int_distribution<int>(1, 12)(random));
+    default: {
+      const Integer whole = abs(n) / 100;
+      const Integer hundredths = abs(n) % 100;
+      const std::string separator = std::uniform_int_distribution<int>(0, 1)(random) ? "," : ".";
+      return (n < 0 ? "-" : "") + whole.str() + separator + (hundredths < 10 ? "0" : "") +
+             hundredths.str();
+    }
+  }
+}
+
+std::string rational_token(const Rational& x) { return x.str(); }
+
+// a·(x − r₁)(x − r₂) with rational roots, so that rational roots are frequent.
+Equation from_roots(std::mt19937_64& random) {
+  const auto fraction = [&] {
+    return Rational(random_integer(random, 40),
+                    Integer(std::uniform_int_distribution<int>(1, 9)(random)));
+  };
+  Rational a = fraction();
+  if (a == 0) {
+    a = 1;
+  }
+  const Rational r1 = fraction();
+  const Rational r2 = fraction();
+  return {rational_token(a), rational_token(-a * (r1 + r2)), rational_token(a * r1 * r2)};
+}
+
+std::vector<Equation> random_equations() {
+  std::mt19937_64 random(20'261'221);
+  std::vector<Equation> equations;
+  for (const long long bound : {3LL, 30LL, 1'000LL, 1'000'000LL}) {
+    for (int i = 0; i < 600; ++i) {
+      equations.push_back(
+          {random_token(random, bound), random_token(random, bound), random_token(random, bound)});
+    }
+  }
+  for (int i = 0; i < 1'000; ++i) {
+    equations.push_back(from_roots(random));
+  }
+  return equations;
+}
+
+struct Coefficients {
+  Rational a;
+  Rational b;
+  Rational c;
+  bool decimals = false;
+};
+
+Number evaluate(const Coefficients& k, const Number& x) {
+  return scaled(k.a, x * x) + scaled(k.b, x) + Number{k.c, 0, x.r};
+}
+
+bool is_perfect_square(const Integer& n) {
+  const Integer root = boost::multiprecision::sqrt(n);
+  return root * root == n;
+}
+
+// No p² divides r for any p up to the solver's bound, and what is left of r without those p is
+// no perfect square. That is all below the bound's cube; beyond it, a square of two larger
+// primes may stay under the root, as the search's bound allows.
+void expect_square_free(Integer r, const std::string& what) {
+  EXPECT_GT(r, 1) << what;
+  for (unsigned p = 2; p <= solver::exact::square_search_bound; ++p) {
+    if (r % (p * p) == 0) {
+      ADD_FAILURE() << what << ": " << p << "² divides " << r;
+      return;
+    }
+    while (r % p == 0) {
+      r /= p;
+    }
+  }
+  EXPECT_TRUE(r == 1 || !is_perfect_square(r)) << what << ": " << r << " left";
+}
+
+// E in lowest terms, written as a decimal exactly where the notebook's rule says so.
+void expect_written_well(const exact_field::Written& w, const Coefficients& k,
+                         const std::string& what) {
+  if (w.value.q != 0) {
+    EXPECT_GT(w.M, 0) << what;
+    EXPECT_EQ(gcd(gcd(w.P, w.Q), w.M), 1) << what;
+    expect_square_free(w.value.r, what);
+    return;
+  }
+  const Rational x = w.value.p;
+  Integer d = boost::multiprecision::denominator(x);
+  while (d % 2 == 0) {
+    d /= 2;
+  }
+  while (d % 5 == 0) {
+    d /= 5;
+  }
+  const bool finite_decimal = d == 1 && boost::multiprecision::denominator(x) != 1;
+  EXPECT_EQ(w.decimal, k.decimals && finite_decimal) << what;
+  EXPECT_EQ(w.fraction,
+            !(k.decimals && finite_decimal) && boost::multiprecision::denominator(x) != 1)
+      << what;
+  if (w.fraction) {
+    EXPECT_EQ(gcd(w.P, w.M), 1) << what;
+    EXPECT_GT(w.M, 1) << what;
+  }
+}
+
+// The decimal after E: none after an integer or a decimal, "= V" only where V is E exactly.
+void expect_decimal_claim(const exact_field::AnswerRoot& root, const exact_field::Written& w,
+                          const std::string& what) {
+  if (w.value.q == 0 && (w.decimal || boost::multiprecision::denominator(w.value.p) == 1)) {
+    EXPECT_EQ(root.relation, "") << what;
+    return;
+  }
+  ASSERT_NE(root.relation, "") << what;
+  const Rational v = exact_field::decimal_written(root.decimal);
+  const bool exact = w.value.q == 0 && v == w.value.p;
+  EXPECT_EQ(root.relation, exact ? "=" : "\u2248") << what;
+}
+
+std::vector<exact_field::Written> read_roots(const std::vector<exact_field::AnswerRoot>& roots,
+                                             const Coefficients& k, const std::string& what) {
+  std::vector<exact_field::Written> written;
+  for (const auto& root : roots) {
+    const auto w = exact_field::read_exact(root.exact);
+    EXPECT_TRUE(w.has_value()) << what << ": " << root.exact;
+    if (!w) {
+      return {};
+    }
+    expect_written_well(*w, k, what);
+    expect_decimal_claim(root, *w, what);
+    written.push_back(*w);
+  }
+  return written;
+}
+
+void check_quadratic(const Coefficients& k, const std::string& answer, const std::string& what) {
+  const Rational D = k.b * k.b - 4 * k.a * k.c;
+  const auto roots = read_roots(exact_field::answer_roots(answer), k, what);
+  if (D < 0) {
+    EXPECT_EQ(answer, "Ответ: корней нет.") << what;
+    return;
+  }
+  ASSERT_EQ(roots.size(), D == 0 ? 1U : 2U) << what << ": " << answer;
+  for (const auto& root : roots) {
+    EXPECT_TRUE(is_zero(evaluate(k, root.value))) << what << ": " << answer;
+  }
+  const Number x1 = roots.front().value;
+  const Number x2 = roots.back().value;
+  if (D > 0) {
+    EXPECT_EQ(sign(x2 + scaled(-1, x1)), 1) << what << ": " << answer;
+  }
+  const Number sum = x1 + x2;
+  const Number product = x1 * x2;
+  EXPECT_TRUE(sum.q == 0 && sum.p == -k.b / k.a) << what << ": " << answer;
+  EXPECT_TRUE(product.q == 0 && product.p == k.c / k.a) << what << ": " << answer;
+}
+
+void check_linear(const Coefficients& k, const std::string& answer, const std::string& what) {
+  if (k.b == 0) {
+    EXPECT_EQ(answer, k.c == 0 ? "Ответ: x — любое число." : "Ответ: корней нет.") << what;
+    return;
+  }
+  const auto roots = read_roots(exact_field::answer_roots(answer), k, what);
+  ASSERT_EQ(roots.size(), 1U) << what << ": " << answer;
+  EXPECT_TRUE(roots.front().value.q == 0 && roots.front().value.p == -k.c / k.b) << what;
+}
+
+TEST(RandomEquations, AnswersAreExactAndWellWritten) {
+  for (const Equation& e : random_equations()) {
+    const std::string what = describe(e);
+    const auto a = parse_number(e.a);
+    const auto b = parse_number(e.b);
+    const auto c = parse_number(e.c);
+    ASSERT_EQ(a.verdict, Verdict::number) << what;
+    ASSERT_EQ(b.verdict, Verdict::number) << what;
+    ASSERT_EQ(c.verdict, Verdict::number) << what;
+    const std::vector<std::string> lines =
+        solution_lines(a.coefficient, b.coefficient, c.coefficient);
+    ASSERT_FALSE(lines.empty()) << what;
+    const bool decimals = (e.a + e.b + e.c).find_first_of(",.") != std::string::npos;
+    const Coefficients k{a.coefficient.value, b.coefficient.value, c.coefficient.value, decimals};
+    // A text that is none of the notebook's forms fails here, with the equation named.
+    try {
+      if (k.a == 0) {
+        check_linear(k, lines.back(), what);
+      } else {
+        check_quadratic(k, lines.back(), what);
+      }
+    } catch (const std::runtime_error& error) {
+      ADD_FAILURE() << what << ": " << lines.back() << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace

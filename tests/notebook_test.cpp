@@ -1,0 +1,156 @@
+// The notebook (quadratic --notebook) end to end, beyond its transcripts: typed at a terminal,
+// with the line editor and with the terminal's own line; numbers at the limits; and standard
+// streams that cannot be read or written, which end it as they end the program's other modes.
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness.h"
+#include "locales.h"
+#include "process.h"
+#include "scoped_locale.h"
+#include "terminal.h"
+#include "terminal_assertions.h"
+
+namespace {
+
+using testing_support::end_of_input_key;
+using testing_support::Launch;
+using testing_support::left;
+using testing_support::Outcome;
+using testing_support::Stream;
+using testing_support::Terminal;
+
+const std::vector<std::string> notebook_command = {QUADRATIC_PROGRAM, "--notebook"};
+
+// The first prompt, after the title, the hint and an empty line.
+const std::string first_prompt = " Ctrl+D\r\n\r\na = ";
+
+// x² − 4,2x + 4,41 = 0, typed with a point and mended into a comma: Left, Backspace over the
+// point, the comma, End, and the last coefficient.
+const std::string comma_mended = "1 -4.2" + left + "\x7f," + "\x1bOF 4,41\r";
+
+struct TypingCase {
+  const char* name;
+  testing_support::Locale locale;
+  const char* term;
+  std::string keys;
+  const char* solution_begins;  // UTF-8, as the locale's codeset shows it
+  const char* answer;
+};
+
+void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
+
+// What arrives on the screen in the locale's codeset, its lines ended as a terminal ends them.
+std::string on_screen(const std::string& utf8, const testing_support::Locale& locale) {
+  std::string text = testing_support::convert_codeset(utf8, "UTF-8", locale.codeset);
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+class TypedAtATerminal : public ::testing::TestWithParam<TypingCase> {};
+
+// The typed line is the echo's; the solution follows on the next line, without the prompts the
+// line has answered, and the next equation's prompt after an empty line. Ctrl+D there ends the
+// program with status 0 and the terminal's settings as they were.
+TEST_P(TypedAtATerminal, SolvesTheEditedLine) {
+  const TypingCase& c = GetParam();
+  ASSERT_TRUE(testing_support::is_ready(c.locale));
+  const termios before = testing_support::starting_settings();
+  Launch launch(notebook_command,
+                {std::string("LC_ALL=") + c.locale.name, std::string("TERM=") + c.term});
+  Terminal terminal(launch, before);
+  // With the line editor, keys typed before it has taken the terminal would be the terminal's
+  // own line's, and slow emulation makes that likely.
+  bool (*const ready)(const termios&) = std::string_view(c.term) == "dumb"
+                                            ? testing_support::any_settings
+                                            : testing_support::takes_single_keys;
+  ASSERT_TRUE(testing_support::reaches(terminal, first_prompt, ready));
+  terminal.type(c.keys);
+  ASSERT_TRUE(testing_support::arrives(terminal, "\r\n" + on_screen(c.solution_begins, c.locale)));
+  ASSERT_TRUE(testing_support::arrives(terminal, on_screen(c.answer, c.locale) + "\r\n\r\na = "));
+  terminal.type(end_of_input_key);
+  const Outcome ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_TRUE(terminal.unmatched().ends_with("\r\n")) << terminal.unmatched();
+  EXPECT_EQ(testing_support::describe(terminal.settings()), testing_support::describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypedAtATerminal,
+    ::testing::Values(
+        TypingCase{"line_editor", testing_support::russian_utf8, "xterm", comma_mended,
+                   "x² − 4,2x + 4,41 = 0\na = 1, b = −4,2, c = 4,41\n", "Ответ: x = 2,1."},
+        TypingCase{"line_editor_koi8_r", testing_support::russian_koi8_r, "xterm", comma_mended,
+                   "x² - 4,2x + 4,41 = 0\na = 1, b = -4,2, c = 4,41\n", "Ответ: x = 2,1."},
+        // Where the cursor cannot move, the terminal's own line: Backspace alone edits it.
+        TypingCase{"terminals_own_line", testing_support::russian_utf8, "dumb",
+                   "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1."},
+        TypingCase{"two_lines_of_numbers", testing_support::c_utf8, "xterm", "3 5\r-2\r",
+                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2, x₂ = 1/3 ≈ 0,333333."}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Under C.UTF-8 the system's reasons are the English ones, and the complaints UTF-8.
+Outcome run_notebook(Stream input, Stream output) {
+  Launch launch(notebook_command, {"LC_ALL=C.UTF-8"});
+  launch.input = std::move(input);
+  launch.output = std::move(output);
+  launch.error = Stream::pipe();
+  return testing_support::run(launch);
+}
+
+std::string reason(int error) {
+  const testing_support::ScopedLocale scoped("C.UTF-8");
+  return std::strerror(error);
+}
+
+TEST(NotebookStreams, InputThatCannotBeReadEndsItWithStatus1) {
+  const Outcome outcome =
+      run_notebook(Stream::file("/", O_RDONLY | O_DIRECTORY), Stream::file("/dev/null", O_WRONLY));
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.error_output,
+            "quadratic: не удалось прочитать стандартный ввод: " + reason(EISDIR) + "\n");
+}
+
+TEST(NotebookStreams, OutputThatCannotBeWrittenEndsItWithStatus1) {
+  const Outcome outcome =
+      run_notebook(Stream::file("/dev/null", O_RDONLY), Stream::file("/dev/full", O_WRONLY));
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.error_output,
+            "quadratic: не удалось записать стандартный вывод: " + reason(ENOSPC) + "\n");
+}
+
+// The largest numbers within the limits are read and solved: 10,000 digits, and exponents of
+// ±10,000; one digit more is too long.
+TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
+  const std::string nines(10'000, '9');
+  const auto answer_of = [](const std::string& input) {
+    const Outcome outcome = testing_support::run_with_input(notebook_command, input);
+    EXPECT_EQ(outcome.exit_status, 0) << input.substr(0, 40);
+    const auto answer = outcome.output.rfind("Ответ: ");
+    return answer == std::string::npos ? outcome.output.substr(0, 200)
+                                       : outcome.output.substr(answer, 30);
+  };
+  EXPECT_EQ(answer_of("0 " + nines + " -" + nines + "\n"), "Ответ: x = 1.\n\na = \n");
+  EXPECT_EQ(answer_of("0 1e10000 -1E+10000\n"), "Ответ: x = 1.\n\na = \n");
+  EXPECT_EQ(answer_of("0 1e-10000 -1e-10000\n"), "Ответ: x = 1.\n\na = \n");
+  EXPECT_TRUE(answer_of("0 2 -" + nines + "\n").starts_with("Ответ: x = "));
+  const Outcome beyond = testing_support::run_with_input(notebook_command, nines + "9 1 1\n");
+  EXPECT_NE(beyond.output.find("Слишком длинное число: «99999999999999999999...»"),
+            std::string::npos);
+  EXPECT_EQ(beyond.output.find("Ответ"), std::string::npos);
+}
+
+}  // namespace
