@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -349,7 +350,7 @@ std::vector<std::string> lines_above_prompt(const ScreenModel& screen, std::size
 // widened; otherwise the line's first rows are left above its new drawing. The same where the
 // cursor's column is the same on both kinds of screen, unless an earlier resize told which kind
 // the screen is. A key typed just before the answer is kept, and an answer that comes too late
-// does nothing to the line.
+// does nothing to the line. A combining mark at the line's end stays on it through every drawing.
 struct ResizeCase {
   const char* name;
   Resizing resizing;
@@ -359,6 +360,9 @@ struct ResizeCase {
   std::string key_before_answer;
   // What the environment says of the terminal: by default nothing.
   std::string named_in_the_environment = "TMUX";
+  // Typed after 1 -3 2, and erased before Enter: a combining mark, written once each time the
+  // line is drawn again with it.
+  std::string mark = "";
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
@@ -395,7 +399,25 @@ const ResizeCase resize_cases[] = {
      true,
      "",
      "TMUX=/tmp/tmux-1000/default,1,0"},
+    {"keeping_with_a_combining_mark", keeps, true, {25, 60}, true, "", "TMUX", "\xcc\x81"},
+    {"wrapping_with_a_combining_mark", wraps, true, {25, 60}, true, "", "TMUX", "\xcc\x81"},
 };
+
+// Waits for `part` to arrive `times` times over.
+::testing::AssertionResult arrives_times(Terminal& terminal, const std::string& part, int times) {
+  auto arrived = ::testing::AssertionSuccess();
+  for (int time = 0; time < times && arrived; ++time) {
+    arrived = arrives(terminal, part);
+  }
+  return arrived;
+}
+
+// The characters of UTF-8 `text`: its bytes that start one.
+int characters_in(const std::string& text) {
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
 
 class Resize : public ::testing::TestWithParam<ResizeCase> {};
 
@@ -410,9 +432,12 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
   shown.answers = resize.answers;
   terminal.resize(24, 40);
   ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
-  std::string typed = std::string(44, '0') + "1 -3 2";
+  const std::string equation = std::string(44, '0') + "1 -3 2";
+  std::string typed = equation + resize.mark;
   terminal.type(typed);
   ASSERT_TRUE(arrives(terminal, "1 -3 2"));
+  // Once as typed, once in the line drawn again with it.
+  ASSERT_TRUE(arrives_times(terminal, resize.mark, 2));
   shown.catch_up(terminal);
   ASSERT_TRUE(shows_the_line_once(shown.screen, "a= " + typed, 40));
   const std::vector<std::string> written = lines_above_prompt(shown.screen, 4);
@@ -429,7 +454,8 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
     }
     ASSERT_TRUE(drawn_again(terminal, shown, resize.key_before_answer, late_answer))
         << "at width " << width;
-    if (shown.answers && typed.size() == 50) {
+    ASSERT_TRUE(arrives_times(terminal, resize.mark, 1)) << "at width " << width;
+    if (shown.answers && typed.size() == equation.size() + resize.mark.size()) {
       typed += resize.key_before_answer;
     }
     shown.catch_up(terminal);
@@ -448,7 +474,7 @@ TEST_P(Resize, DrawsTheLineAgainBelowWhatWasWritten) {
   }
   terminal.type(late_answer +
                 repeated(std::string(1, static_cast<char>(before.c_cc[VERASE])),
-                         static_cast<int>(typed.size() - 50)) +
+                         characters_in(typed.substr(equation.size()))) +
                 "\r");
   ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
   ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
@@ -479,6 +505,38 @@ TEST(CursorQuestion, KeysTypedMeanwhileReachWhatReadsNext) {
   EXPECT_TRUE(terminal.stays_quiet(200ms)) << ::testing::PrintToString(terminal.unmatched());
   terminal.type("x");
   ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  ends_at_ctrl_d(terminal, before);
+}
+
+// A combining mark on a digit stays on the screen when a key before it draws the line again: the
+// line shows once, with the mark, and the cursor stands after the key typed.
+TEST(CombiningMark, StaysThroughAnEditBeforeIt) {
+  const termios before = starting_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  Shown shown;
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
+  const std::string mark = "\xcc\x81";
+  const std::string line = "1" + mark + " -3 2";
+  terminal.type(line);
+  ASSERT_TRUE(arrives(terminal, "a= " + line));
+  terminal.type("\x01");
+  ASSERT_TRUE(arrives(terminal, "a= " + line));
+  terminal.type("9");
+  // The line drawn with the mark, then over again up to the cursor.
+  ASSERT_TRUE(arrives(terminal, "a= 9" + line));
+  ASSERT_TRUE(arrives(terminal, "a= 9"));
+  shown.catch_up(terminal);
+  EXPECT_TRUE(shows_the_line_once(shown.screen, "a= 9" + line, 80));
+  terminal.type("7");
+  ASSERT_TRUE(arrives(terminal, "a= 97" + line));
+  ASSERT_TRUE(arrives(terminal, "a= 97"));
+  shown.catch_up(terminal);
+  EXPECT_TRUE(shows_the_line_once(shown.screen, "a= 97" + line, 80));
+  terminal.type(
+      "\x05\x15"
+      "1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
   ends_at_ctrl_d(terminal, before);
 }
 

@@ -1,5 +1,6 @@
 // The line editor's geometry after a resize: the rows up to the prompt on each kind of terminal,
-// the kind learned from the cursor's column, and the parsing of the terminal's answer.
+// the kind learned from the cursor's column, the parsing of the terminal's answer, and where a
+// text written leaves the cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,9 +9,11 @@
 
 namespace {
 
+using console::platform::ends_at_the_margin;
 using console::platform::reported_column;
 using console::platform::Resizing;
 using console::platform::rows_up_to_prompt;
+using console::platform::rows_written_over;
 
 // The cursor 53 columns from the prompt's start, drawn at `drawn_at` columns, now `now` wide,
 // the terminal answering `column`, with the kind known before and after.
@@ -89,6 +92,39 @@ TEST_P(CursorAnswer, GivesTheColumnCountedFromZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CursorAnswer, ::testing::ValuesIn(answers),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Columns written from the start of a row: the rows below it where the cursor stands after
+// them, the wrap pending at the right margin.
+struct Written {
+  const char* name;
+  int columns;
+  int width;
+  int rows_below;
+  bool at_the_margin;
+};
+
+void PrintTo(const Written& w, std::ostream* out) { *out << w.name; }
+
+const Written writings[] = {
+    {"nothing", 0, 40, 0, false},
+    {"within_the_first_row", 39, 40, 0, false},
+    {"up_to_the_margin", 40, 40, 0, true},
+    {"one_past_the_margin", 41, 40, 1, false},
+    {"three_rows_to_the_margin", 75, 25, 2, true},
+    {"one_column_wide", 3, 1, 2, true},
+    {"no_width_known", 53, 0, 0, false},
+};
+
+class WrittenText : public ::testing::TestWithParam<Written> {};
+
+TEST_P(WrittenText, LeavesTheCursorOnItsLastRow) {
+  const Written& w = GetParam();
+  EXPECT_EQ(rows_written_over(w.columns, w.width), w.rows_below);
+  EXPECT_EQ(ends_at_the_margin(w.columns, w.width), w.at_the_margin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, WrittenText, ::testing::ValuesIn(writings),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -39,10 +39,22 @@ void append_utf8(std::string& text, char32_t character) {
   }
 }
 
+// The combining marks the tests type: the diacritical marks and the Cyrillic ones, which take no
+// column and go with the character before them.
+bool is_combining(char32_t character) {
+  return (character >= 0x300 && character <= 0x36F) || (character >= 0x483 && character <= 0x489);
+}
+
+void append_cell(std::string& text, const std::u32string& cell) {
+  for (const char32_t character : cell) {
+    append_utf8(text, character);
+  }
+}
+
 }  // namespace
 
 ScreenModel::ScreenModel(int rows, int columns, Resizing resizing)
-    : cells_(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' ')),
+    : cells_(static_cast<std::size_t>(rows), std::vector<Cell>(cell_columns, blank)),
       wrapped_at_(static_cast<std::size_t>(rows), 0),
       resizing_(resizing),
       columns_(columns) {}
@@ -53,7 +65,7 @@ void ScreenModel::resize(int rows, int columns) {
     return;
   }
   wrapped_at_.resize(static_cast<std::size_t>(rows), 0);
-  cells_.resize(static_cast<std::size_t>(rows), std::vector<char32_t>(cell_columns, U' '));
+  cells_.resize(static_cast<std::size_t>(rows), std::vector<Cell>(cell_columns, blank));
   columns_ = columns;
   row_ = std::min(row_, rows - 1);
   column_ = std::min(column_, columns - 1);
@@ -63,7 +75,7 @@ void ScreenModel::resize(int rows, int columns) {
 // The lines are cut at the new width; the rows past the cursor's that nothing is on go first when
 // they do not all fit, then those at the top.
 void ScreenModel::wrap_again(int rows, int columns) {
-  std::vector<std::vector<char32_t>> lines(1);
+  std::vector<std::vector<Cell>> lines(1);
   std::size_t cursor_line = 0;
   std::size_t cursor_offset = 0;
   for (std::size_t row = 0; row < cells_.size(); ++row) {
@@ -78,12 +90,12 @@ void ScreenModel::wrap_again(int rows, int columns) {
       continue;
     }
     const auto last =
-        std::find_if(cells.rbegin(), cells.rend(), [](char32_t c) { return c != U' '; });
+        std::find_if(cells.rbegin(), cells.rend(), [](const Cell& c) { return c != blank; });
     line.insert(line.end(), cells.begin(), last.base());
     lines.emplace_back();
   }
   lines.pop_back();
-  lines[cursor_line].resize(std::max(lines[cursor_line].size(), cursor_offset), U' ');
+  lines[cursor_line].resize(std::max(lines[cursor_line].size(), cursor_offset), blank);
   const auto width = static_cast<std::size_t>(columns);
   cells_.clear();
   wrapped_at_.clear();
@@ -96,7 +108,7 @@ void ScreenModel::wrap_again(int rows, int columns) {
       column_ = static_cast<int>(cursor_offset % width);
     }
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-      std::vector<char32_t> cells(cell_columns, U' ');
+      std::vector<Cell> cells(cell_columns, blank);
       const std::size_t from = std::min(piece * width, line.size());
       const std::size_t to = std::min(from + width, line.size());
       std::copy(line.begin() + static_cast<long>(from), line.begin() + static_cast<long>(to),
@@ -108,7 +120,7 @@ void ScreenModel::wrap_again(int rows, int columns) {
   const auto wanted = static_cast<std::size_t>(rows);
   while (cells_.size() > wanted && static_cast<int>(cells_.size()) - 1 > row_ &&
          std::all_of(cells_.back().begin(), cells_.back().end(),
-                     [](char32_t c) { return c == U' '; })) {
+                     [](const Cell& c) { return c == blank; })) {
     cells_.pop_back();
     wrapped_at_.pop_back();
   }
@@ -117,7 +129,7 @@ void ScreenModel::wrap_again(int rows, int columns) {
     wrapped_at_.erase(wrapped_at_.begin());
     --row_;
   }
-  cells_.resize(wanted, std::vector<char32_t>(cell_columns, U' '));
+  cells_.resize(wanted, std::vector<Cell>(cell_columns, blank));
   wrapped_at_.resize(wanted, 0);
   columns_ = columns;
   wrap_pending_ = false;
@@ -125,7 +137,7 @@ void ScreenModel::wrap_again(int rows, int columns) {
 
 void ScreenModel::clear_cells(int row, int from, int to) {
   auto& cells = cells_[static_cast<std::size_t>(row)];
-  std::fill(cells.begin() + from, cells.begin() + to, U' ');
+  std::fill(cells.begin() + from, cells.begin() + to, blank);
 }
 
 void ScreenModel::line_feed() {
@@ -134,12 +146,19 @@ void ScreenModel::line_feed() {
     return;
   }
   cells_.erase(cells_.begin());
-  cells_.emplace_back(cell_columns, U' ');
+  cells_.emplace_back(cell_columns, blank);
   wrapped_at_.erase(wrapped_at_.begin());
   wrapped_at_.push_back(0);
 }
 
 void ScreenModel::put(char32_t character) {
+  if (is_combining(character)) {
+    const int before = wrap_pending_ ? column_ : column_ - 1;
+    if (before >= 0) {
+      cells_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(before)] += character;
+    }
+    return;
+  }
   if (wrap_pending_) {
     wrap_pending_ = false;
     column_ = 0;
@@ -148,10 +167,10 @@ void ScreenModel::put(char32_t character) {
   }
   auto& cells = cells_[static_cast<std::size_t>(row_)];
   if (inserting_) {
-    cells.insert(cells.begin() + column_, character);
+    cells.insert(cells.begin() + column_, Cell(1, character));
     cells.resize(cell_columns);
   } else {
-    cells[static_cast<std::size_t>(column_)] = character;
+    cells[static_cast<std::size_t>(column_)] = Cell(1, character);
   }
   if (column_ + 1 == columns_) {
     wrap_pending_ = true;
@@ -214,12 +233,12 @@ void ScreenModel::control_sequence(std::string_view parameters, char final_byte)
       auto& cells = cells_[static_cast<std::size_t>(row_)];
       const int erased = std::min(count, cell_columns - column_);
       cells.erase(cells.begin() + column_, cells.begin() + column_ + erased);
-      cells.resize(cell_columns, U' ');
+      cells.resize(cell_columns, blank);
       break;
     }
     case '@': {
       auto& cells = cells_[static_cast<std::size_t>(row_)];
-      cells.insert(cells.begin() + column_, static_cast<std::size_t>(count), U' ');
+      cells.insert(cells.begin() + column_, static_cast<std::size_t>(count), blank);
       cells.resize(cell_columns);
       break;
     }
@@ -295,7 +314,7 @@ std::vector<std::string> ScreenModel::lines() const {
     const auto& cells = cells_[row];
     const int end = wrapped_at_[row] > 0 ? wrapped_at_[row] : cell_columns;
     for (int column = 0; column < end; ++column) {
-      append_utf8(line, cells[static_cast<std::size_t>(column)]);
+      append_cell(line, cells[static_cast<std::size_t>(column)]);
     }
     if (wrapped_at_[row] == 0) {
       line.erase(line.find_last_not_of(' ') + 1);
@@ -316,8 +335,8 @@ std::vector<std::string> ScreenModel::rows() const {
   std::vector<std::string> shown;
   for (const auto& cells : cells_) {
     std::string row;
-    for (const char32_t character : cells) {
-      append_utf8(row, character);
+    for (const Cell& cell : cells) {
+      append_cell(row, cell);
     }
     row.erase(row.find_last_not_of(' ') + 1);
     shown.push_back(row);

@@ -2,7 +2,8 @@
 // on each row, with the cursor moves, the clearing and the wrapping at the right margin applied.
 // Enough of xterm for what a line editor writes. A resize keeps what the rows hold, as xterm
 // does, and moves nothing; or, as tmux, VTE and konsole do, wraps each line again at the new
-// width, the cursor moving with its character. Asked where its cursor is (ESC [ 6 n), the model
+// width, the cursor moving with its character. A combining mark goes into the cell of the
+// character before it. Asked where its cursor is (ESC [ 6 n), the model
 // keeps the answer a terminal sends, for the test to type.
 #pragma once
 
@@ -42,7 +43,10 @@ class ScreenModel {
 
   // Wide enough for any width the tests resize to; the cells beyond the width stay as they were.
   static constexpr int cell_columns = 256;
-  std::vector<std::vector<char32_t>> cells_;
+  // A cell's character with the combining marks written after it.
+  using Cell = std::u32string;
+  inline static const Cell blank = U" ";
+  std::vector<std::vector<Cell>> cells_;
   // For each row, the width at which it wrapped onto the next one; 0 for a row that ends a line.
   std::vector<int> wrapped_at_;
   Resizing resizing_;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -72,6 +73,9 @@ struct ThisLine {
   // The bound sequence being handed to libedit, a byte a call.
   KeyPress bound;
   std::size_t handed = 0;
+  // The line and the cursor's place in it as last drawn with their combining marks.
+  std::wstring drawn_with_marks;
+  std::size_t cursor_drawn_with_marks = 0;
 };
 
 // Everything the editor keeps, from its set-up to the end of the process.
@@ -93,6 +97,9 @@ struct Editor {
   Resizing resizing = Resizing::unknown;
   // Whether the terminal once left the question where its cursor is unanswered.
   bool cursor_unreported = false;
+  // Whether a character of no width (a combining mark) was typed in this run, in a line or one
+  // that the history may bring back.
+  bool zero_width_typed = false;
 };
 
 Editor editor;
@@ -129,19 +136,112 @@ int columns_of(wchar_t character) {
   return columns < 0 ? 2 : columns;
 }
 
+int columns_between(const wchar_t* from, const wchar_t* to) {
+  int columns = 0;
+  for (const wchar_t* character = from; character < to; ++character) {
+    columns += columns_of(*character);
+  }
+  return columns;
+}
+
 // The columns from the prompt's start to the cursor, as the line is drawn.
 int cursor_offset(EditLine* line) {
   const LineInfoW* typed = el_wline(line);
-  int column = editor.prompt_columns;
-  for (const wchar_t* character = typed->buffer; character < typed->cursor; ++character) {
-    column += columns_of(*character);
-  }
-  return column;
+  return editor.prompt_columns + columns_between(typed->buffer, typed->cursor);
 }
 
 int screen_width(EditLine* line) {
   int width = 0;
   return el_get(line, EL_GETTC, "co", &width) == 0 ? width : 0;
+}
+
+// The characters in the locale's codeset, as libedit writes them.
+std::string encoded(const wchar_t* from, const wchar_t* to) {
+  std::string bytes;
+  std::mbstate_t encoding{};
+  char character[MB_LEN_MAX];
+  for (const wchar_t* at = from; at < to; ++at) {
+    const std::size_t size = std::wcrtomb(character, *at, &encoding);
+    if (size != static_cast<std::size_t>(-1)) {
+      bytes.append(character, size);
+    }
+  }
+  return bytes;
+}
+
+// libedit keeps a cell a character in its picture of the screen, and a combining mark, which
+// takes no column, has none: drawing a line again it puts a mark in the cell that the next
+// character then takes, so the mark vanishes from the screen, and writing one typed at the end
+// it counts a column that the terminal's cursor does not move. Such a line is drawn again by
+// libedit, which so knows the cells right, then by the editor over it, marks and all.
+bool holds_zero_width(const LineInfoW* typed) {
+  return std::any_of(typed->buffer, typed->lastchar,
+                     [](wchar_t character) { return wcwidth(character) == 0; });
+}
+
+// The character under the cursor with the marks on it, or a blank at the line's end.
+std::string character_under_cursor(const LineInfoW* typed) {
+  if (typed->cursor == typed->lastchar) {
+    return " ";
+  }
+  const wchar_t* end = typed->cursor + 1;
+  while (end < typed->lastchar && wcwidth(*end) == 0) {
+    ++end;
+  }
+  return encoded(typed->cursor, end);
+}
+
+// From the cursor where libedit left it, the prompt and the whole line over libedit's drawing,
+// then, for a cursor inside the line, back to the prompt's start and over again up to the cursor.
+// The cells are the same but for the marks, so nothing is cleared. A cursor at the right margin
+// has its wrap made, as libedit makes it, by the character under it written again.
+void draw_with_marks(EditLine* line) {
+  const int width = screen_width(line);
+  if (width <= 0) {
+    return;
+  }
+  const LineInfoW* typed = el_wline(line);
+  const int cursor = cursor_offset(line);
+  const int end = editor.prompt_columns + columns_between(typed->buffer, typed->lastchar);
+  std::string drawing = rows_up(cursor / width) + editor.prompt;
+  drawing += encoded(typed->buffer, typed->lastchar);
+  if (typed->cursor != typed->lastchar) {
+    drawing += rows_up(rows_written_over(end, width)) + editor.prompt;
+    drawing += encoded(typed->buffer, typed->cursor);
+  }
+  if (ends_at_the_margin(cursor, width)) {
+    drawing += character_under_cursor(typed) + rows_up(0);
+  }
+  std::fwrite(drawing.data(), 1, drawing.size(), stdout);
+  std::fflush(stdout);
+  ThisLine& state = editor.this_line;
+  state.drawn_with_marks.assign(typed->buffer, typed->lastchar);
+  state.cursor_drawn_with_marks = static_cast<std::size_t>(typed->cursor - typed->buffer);
+}
+
+bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
+  const ThisLine& state = editor.this_line;
+  return state.cursor_drawn_with_marks == static_cast<std::size_t>(typed->cursor - typed->buffer) &&
+         std::wstring_view(typed->buffer,
+                           static_cast<std::size_t>(typed->lastchar - typed->buffer)) ==
+             state.drawn_with_marks;
+}
+
+// After a key that changed a line with a combining mark, the line is drawn again in place, with
+// its marks. The terminal's cursor is where the marks' lack of columns puts it.
+void draw_marks_again_if_changed(EditLine* line) {
+  if (!editor.zero_width_typed) {
+    return;
+  }
+  const LineInfoW* typed = el_wline(line);
+  if (!holds_zero_width(typed) || drawn_with_marks_as_it_is(typed)) {
+    return;
+  }
+  const int width = screen_width(line);
+  const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
+  std::fwrite(clearing.data(), 1, clearing.size(), stdout);
+  el_set(line, EL_REFRESH);
+  draw_with_marks(line);
 }
 
 // How long the terminal has to say where its cursor is; on a local terminal it answers at once.
@@ -225,6 +325,9 @@ void draw_again_if_asked(EditLine* line) {
   }
   el_resize(line);
   el_set(line, EL_REFRESH);
+  if (holds_zero_width(el_wline(line))) {
+    draw_with_marks(line);
+  }
 }
 
 // libedit has the terminal in its mode by the time it waits for the first key of a line; that
@@ -316,6 +419,7 @@ int read_character(EditLine* line, wchar_t* character) {
       *character = state.bound.bytes[state.handed++];
       return 1;
     }
+    draw_marks_again_if_changed(line);
     const KeyPress key = read_key([line] { return next_key_byte(line); }, MB_CUR_MAX > 1);
     if (key.left_over != -1) {
       put_back_typed_ahead(key.left_over);
@@ -333,6 +437,7 @@ int read_character(EditLine* line, wchar_t* character) {
       continue;
     }
     if (character_of(key, *character)) {
+      editor.zero_width_typed = editor.zero_width_typed || wcwidth(*character) == 0;
       return 1;
     }
   }

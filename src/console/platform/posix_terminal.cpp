@@ -101,13 +101,17 @@ const Capabilities& terminal_capabilities() {
 
 bool line_editor_serves() { return terminal_capabilities().cursor_moves; }
 
-std::string rows_up_cleared(int rows) {
+std::string rows_up(int rows) {
   const Capabilities& known = terminal_capabilities();
   std::string moves;
   for (int row = 0; row < rows; ++row) {
     moves += known.up;
   }
-  return moves + known.start_of_row + known.clear_below;
+  return moves + known.start_of_row;
+}
+
+std::string rows_up_cleared(int rows) {
+  return rows_up(rows) + terminal_capabilities().clear_below;
 }
 
 int columns_now() {

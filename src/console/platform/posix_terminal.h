@@ -10,6 +10,9 @@ namespace console::platform {
 // needs first. Only what the kind can do of that.
 std::string rows_up_cleared(int rows);
 
+// The same without the clearing: the cursor `rows` rows up, at the start of that row.
+std::string rows_up(int rows);
+
 // The columns of the terminal on standard output as it has them now, or 0 when it does not say.
 int columns_now();
 

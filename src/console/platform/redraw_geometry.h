@@ -58,6 +58,21 @@ inline int rows_up_to_prompt(int offset, int drawn_at, int now, int column, Resi
   return std::min(rows.kept, rows.wrapped_again);
 }
 
+// The rows below the first that the cursor stands on after `columns` columns were written from
+// the start of a row `width` wide. A text that ends at the right margin leaves the cursor on its
+// last row, the wrap pending until the next character is written.
+inline int rows_written_over(int columns, int width) {
+  if (width <= 0 || columns <= 0) {
+    return 0;
+  }
+  return columns % width == 0 ? columns / width - 1 : columns / width;
+}
+
+// Whether `columns` written from the start of a row end at the right margin, the wrap pending.
+inline bool ends_at_the_margin(int columns, int width) {
+  return width > 0 && columns > 0 && columns % width == 0;
+}
+
 // The column of a cursor position report, ESC [ row ; column R, that ends `bytes`, counted from
 // 0, with `report_start` where it begins; -1 when `bytes` end otherwise.
 inline int reported_column(std::string_view bytes, std::size_t& report_start) {
