@@ -121,15 +121,6 @@ unsigned char delete_or_end_input(EditLine* line, int /*key*/) {
   return CC_REFRESH;
 }
 
-sigset_t signals_that_draw_again() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTSTP);
-  sigaddset(&signals, SIGCONT);
-  sigaddset(&signals, SIGWINCH);
-  return signals;
-}
-
 // The columns a character takes as libedit shows it: a control character as ^X.
 int columns_of(wchar_t character) {
   const int columns = wcwidth(character);

@@ -91,15 +91,6 @@ struct PauseKeys {
   }
 };
 
-sigset_t signals_of_a_return() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTSTP);
-  sigaddset(&signals, SIGCONT);
-  sigaddset(&signals, SIGWINCH);
-  return signals;
-}
-
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
 // The signals after which the prompt is shown again are held back but during the wait for the
 // key's first byte.
@@ -123,7 +114,7 @@ bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
   mode.own = single_key_settings(mode.before);
   // A Ctrl+Z from here on stops the program only once it waits for the key, so that the prompt
   // is shown again after fg exactly when it was shown before the stop.
-  const sigset_t held = signals_of_a_return();
+  const sigset_t held = signals_that_draw_again();
   sigset_t mask_while_waiting;
   sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
   start_guard(mode);

@@ -218,4 +218,13 @@ bool take_continue() { return take_flag(continued); }
 
 bool take_resize() { return take_flag(resized); }
 
+sigset_t signals_that_draw_again() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTSTP);
+  sigaddset(&signals, SIGCONT);
+  sigaddset(&signals, SIGWINCH);
+  return signals;
+}
+
 }  // namespace console::platform

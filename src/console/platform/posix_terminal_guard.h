@@ -52,6 +52,10 @@ bool take_return_from_stop();
 bool take_continue();
 bool take_resize();
 
+// Ctrl+Z, a continue and a resize: the signals after which a wait draws again what it showed,
+// which it holds back but while it waits for a key.
+sigset_t signals_that_draw_again();
+
 // Runs `change` with no signal in between, so that a handler never meets the terminal's state
 // half changed.
 template <class Change>
