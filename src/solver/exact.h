@@ -1,5 +1,7 @@
-// src/solver/exact.h
+// The notebook's numbers, kept exactly as fractions of big integers, and its worked solutions:
+// the reading of one typed number, and the steps of a·x² + b·x + c = 0 as UTF-8 lines.
 #pragma once
+
 #include <boost/multiprecision/cpp_int.hpp>
 #include <cstddef>
 #include <string>
