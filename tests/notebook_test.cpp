@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -151,6 +152,29 @@ TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
   EXPECT_NE(beyond.output.find("Слишком длинное число: «99999999999999999999...»"),
             std::string::npos);
   EXPECT_EQ(beyond.output.find("Ответ"), std::string::npos);
+}
+
+// A word that is no number is named whole in its line, each control character in it escaped,
+// which makes one of 20,000 bytes (what a word may keep) a text of 80,000: longer than all the
+// output can hold at once, or, with fewer, than what is left of it after the line's beginning.
+// Either arrives byte for byte, after that beginning.
+TEST(NotebookLimits, WordNamedWholeBeyondTheOutputsRoom) {
+  for (const std::size_t size : {std::size_t{20'000}, std::size_t{16'383}}) {
+    SCOPED_TRACE(size);
+    std::string escaped;
+    for (std::size_t i = 0; i < size; ++i) {
+      escaped += "\\x01";
+    }
+    const Outcome outcome = testing_support::run_with_input(
+        notebook_command, std::string(size, '\x01') + "\n", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(outcome.exit_status, 0);
+    const std::string expected_end = "a = \nНе число: «" + escaped +
+                                     "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.\na = \n";
+    EXPECT_TRUE(outcome.output.ends_with(expected_end))
+        << "the output's last 200 bytes: "
+        << outcome.output.substr(outcome.output.size() -
+                                 std::min<std::size_t>(200, outcome.output.size()));
+  }
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ using testing_support::Stream;
 using testing_support::utf8_to_cp1251;
 
 const std::string version_line = std::string("quadratic ") + PROJECT_VERSION + "\n";
+const std::string version_text = version_line +
+                                 "Copyright (C) 2026 The quadratic developers\n"
+                                 "Licence: the Expat licence, which SPDX calls MIT.\n"
+                                 "You are free to use, copy, change and give away this program.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.\n";
 const std::string help_first_line = "Использование: quadratic [--notebook | --help | --version]\n";
 // What the program writes to a pipe first when it starts as without arguments.
 const std::string greeting_bytes =
@@ -85,27 +90,27 @@ TEST_P(Options, AnswerAndEnd) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Options,
     testing::Values(
-        Case{"version", {"--version"}, 0, version_line, ""},
-        Case{"short_version", {"-V"}, 0, version_line, ""},
-        Case{"version_prefix", {"--vers"}, 0, version_line, ""},
-        Case{"shortest_version_prefix", {"--v"}, 0, version_line, ""},
+        Case{"version", {"--version"}, 0, version_text, ""},
+        Case{"short_version", {"-V"}, 0, version_text, ""},
+        Case{"version_prefix", {"--vers"}, 0, version_text, ""},
+        Case{"shortest_version_prefix", {"--v"}, 0, version_text, ""},
         Case{"help", {"--help"}, 0, help_first_line, ""},
         Case{"short_help", {"-h"}, 0, help_first_line, ""},
         Case{"shortest_help_prefix", {"--h"}, 0, help_first_line, ""},
         Case{"first_option_decides", {"--help", "--version"}, 0, help_first_line, ""},
-        Case{"first_short_option_decides", {"-V", "-h"}, 0, version_line, ""},
+        Case{"first_short_option_decides", {"-V", "-h"}, 0, version_text, ""},
         Case{"first_of_a_cluster_decides", {"-hV"}, 0, help_first_line, ""},
         Case{"notebook", {"--notebook"}, 0, notebook_title, ""},
         Case{"short_notebook", {"-n"}, 0, notebook_title, ""},
         Case{"notebook_prefix", {"--note"}, 0, notebook_title, ""},
         Case{"notebook_before_the_end_of_options", {"-n", "--"}, 0, notebook_title, ""},
         Case{"help_answers_with_notebook", {"-n", "--help"}, 0, help_first_line, ""},
-        Case{"version_answers_with_notebook", {"-Vn"}, 0, version_line, ""},
+        Case{"version_answers_with_notebook", {"-Vn"}, 0, version_text, ""},
         Case{"notebook_given_a_value", {"--notebook=yes"}, 2, "", refusal("--notebook=yes")},
         Case{"notebook_with_an_operand", {"-n", "1"}, 2, "", refusal("1")},
         Case{"notebook_with_an_unknown_option", {"-n", "-x"}, 2, "", refusal("-x")},
         Case{"end_of_options_alone_starts_the_program", {"--"}, 0, greeting_bytes, ""},
-        Case{"options_before_the_end_of_options", {"-V", "--"}, 0, version_line, ""},
+        Case{"options_before_the_end_of_options", {"-V", "--"}, 0, version_text, ""},
         Case{"option_after_the_end_of_options", {"--", "--help"}, 2, "", refusal("--help")},
         Case{"second_end_of_options", {"--", "--"}, 2, "", refusal("--")},
         Case{"unknown_option", {"-x"}, 2, "", refusal("-x")},
@@ -246,6 +251,17 @@ struct PipeCase {
 
 void PrintTo(const PipeCase& c, std::ostream* out) { *out << c.locale.name; }
 
+// A case's name in the test's name: its locale's, with "_" for what gtest's names cannot hold.
+std::string locale_case_name(const testing::TestParamInfo<PipeCase>& param) {
+  std::string name = param.param.locale.name;
+  for (char& c : name) {
+    if (c == '.' || c == '-') {
+      c = '_';
+    }
+  }
+  return name;
+}
+
 class MessagesOnAPipe : public testing::TestWithParam<PipeCase> {
  protected:
   void SetUp() override { ASSERT_TRUE(testing_support::is_ready(GetParam().locale)); }
@@ -266,10 +282,7 @@ TEST_P(MessagesOnAPipe, HelpInTheLocalesCodeset) {
 TEST_P(MessagesOnAPipe, VersionInTheLocalesCodeset) {
   const Outcome outcome = run_with_arguments({"--version"}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 0);
-  EXPECT_EQ(outcome.output.substr(0, version_line.size()), version_line);
-  EXPECT_NE(outcome.output.find(shown("\nLicence: the Expat licence, which SPDX calls MIT.\n")),
-            std::string::npos)
-      << outcome.output;
+  EXPECT_EQ(outcome.output, shown(version_text));
 }
 
 TEST_P(MessagesOnAPipe, RefusalInTheLocalesCodesetWithTheArgumentConverted) {
@@ -312,14 +325,35 @@ INSTANTIATE_TEST_SUITE_P(
                     // UTF-8 argument, which are no ASCII, escaped.
                     PipeCase{testing_support::c_ascii, "UTF-8", "привет",
                              "\\xd0\\xbf\\xd1\\x80\\xd0\\xb8\\xd0\\xb2\\xd0\\xb5\\xd1\\x82"}),
-    [](const testing::TestParamInfo<PipeCase>& param) {
-      std::string name = param.param.locale.name;
-      for (char& c : name) {
-        if (c == '.' || c == '-') {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    locale_case_name);
+
+// Characters of three and four bytes in a refused argument. Under UTF-8 each is written back
+// whole, as the bytes it came in; where the locale's codeset has no Russian the texts are UTF-8,
+// and the argument's bytes are that codeset's characters: in Latin-1 a letter or sign each (the
+// C1 controls among them escaped), in ASCII none, so that every byte is escaped.
+class CharactersOfSeveralBytesRefused : public testing::TestWithParam<PipeCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(testing_support::is_ready(GetParam().locale)); }
+};
+
+TEST_P(CharactersOfSeveralBytesRefused, WrittenBackByteForByte) {
+  const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale.name);
+  EXPECT_EQ(outcome.exit_status, 2);
+  EXPECT_EQ(outcome.error_output, refusal(GetParam().argument_shown));
+}
+
+// U+FFE5 (three bytes), U+1F600, U+20B9F and U+10FFFD, the last of the private use (four): each
+// bit that the bytes after the first carry is set in one of them.
+const std::string wide_characters = "\xef\xbf\xa5\xf0\x9f\x98\x80\xf0\xa0\xae\x9f\xf4\x8f\xbf\xbd";
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, CharactersOfSeveralBytesRefused,
+    testing::Values(PipeCase{testing_support::c_utf8, "UTF-8", wide_characters, wide_characters},
+                    PipeCase{testing_support::german_latin_1, "UTF-8", wide_characters,
+                             "ï¿¥ð\\x9f\\x98\\x80ð\u00a0®\\x9fô\\x8f¿½"},
+                    PipeCase{testing_support::c_ascii, "UTF-8", wide_characters,
+                             "\\xef\\xbf\\xa5\\xf0\\x9f\\x98\\x80\\xf0\\xa0\\xae\\x9f"
+                             "\\xf4\\x8f\\xbf\\xbd"}),
+    locale_case_name);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +82,26 @@ TEST_F(TerminalTest, PauseTakesOneKeyUnseenThenClearsTheScreenForTheMenu) {
   EXPECT_EQ(ending.exit_status, 0);
   EXPECT_EQ(terminal.unmatched(), "0\r\n");
   EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// The banner waits 0.4 s after its first line and 0.5 s after its second. Each line is timed
+// from before the program starts, as a busy machine can make a line arrive later, never sooner:
+// the second no sooner than 0.4 s, the empty line after it no sooner than 0.9 s.
+TEST_F(TerminalTest, BannerWaitsAfterEachOfItsLines) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto milliseconds_since_start = [&] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 started)
+        .count();
+  };
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
+  ASSERT_TRUE(terminal.wait_for("Вас приветствует программа по расчёту квадратных уровнений.\r\n"));
+  ASSERT_TRUE(terminal.wait_for("Решение через дискриминант\r\n"));
+  const auto second_line = milliseconds_since_start();
+  ASSERT_TRUE(terminal.wait_for("\r\n"));
+  const auto empty_line = milliseconds_since_start();
+  EXPECT_GE(second_line, 400) << "ms from the start to the second line";
+  EXPECT_GE(empty_line, 900) << "ms from the start to the empty line after the second";
 }
 
 // A whole session typed at the keyboard shows exactly what the same lines give on a pipe, in the

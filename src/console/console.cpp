@@ -164,25 +164,20 @@ void flush() {
 // What the platform writes itself, the pause's prompt and the clearing, ends at a line's start.
 void output_at_line_start() { streams.output.starts_line = true; }
 
-// Writes the complete lines waiting in the output and returns the unfinished one, which a line
-// editor shows as its prompt; the view stays good until something is written. When the bytes
-// waiting do not begin the line, all of them are written and the prompt is empty.
+// Returns the unfinished line waiting in the output, which a line editor shows as its prompt; the
+// view stays good until something is written. No line end waits at a reading: every line is
+// written as it ends, but for the line end the notebook puts before a prompt when the screen's
+// line is open, and at a terminal every edited line has ended that line with its Enter. When the
+// bytes waiting do not begin the line, they are written and the prompt is empty.
 std::string_view take_unfinished_line() {
   OutputBuffer& output = streams.output;
-  const std::string_view waiting(output.bytes, output.size);
-  const std::size_t last_line_end = waiting.rfind('\n');
-  if (last_line_end == std::string_view::npos && !output.starts_line) {
+  if (!output.starts_line) {
     flush();
     return {};
   }
-  const std::size_t start = last_line_end == std::string_view::npos ? 0 : last_line_end + 1;
-  if (!write_out(waiting.substr(0, start))) {
-    output_failed();
-  }
+  const std::string_view waiting(output.bytes, output.size);
   output.size = 0;
-  // Once the edited line is entered, the next output starts a line.
-  output.starts_line = true;
-  return waiting.substr(start);
+  return waiting;
 }
 
 // Puts back the unfinished line that take_unfinished_line returned, to be written as any text is.
@@ -192,18 +187,22 @@ void keep_unfinished_line(std::string_view line) {
   output.size = line.size();
 }
 
-// What does not fit in the buffer as it is: it is filled, written, and filled again.
-[[gnu::noinline]] void append_in_pieces(std::string_view bytes) {
+// What does not fit in what is left of the buffer: what waits there is written first. A text
+// longer than the whole buffer (a notebook's line of numbers with thousands of digits, or naming
+// such a word) goes out at once, never split, so that a character of several bytes reaches the
+// platform whole.
+[[gnu::noinline]] void append_beyond_room(std::string_view bytes) {
+  flush();
   OutputBuffer& output = streams.output;
-  while (!bytes.empty()) {
-    if (output.size == buffer_size) {
-      flush();
+  if (bytes.size() > buffer_size) {
+    if (!write_out(bytes)) {
+      output_failed();
     }
-    const std::size_t count = std::min(bytes.size(), buffer_size - output.size);
-    std::memcpy(output.bytes + output.size, bytes.data(), count);
-    output.size += count;
-    bytes.remove_prefix(count);
+    output.starts_line = bytes.back() == '\n';
+    return;
   }
+  std::memcpy(output.bytes, bytes.data(), bytes.size());
+  output.size = bytes.size();
 }
 
 // Nearly everything written is a short text or number that fits in what is left of the buffer,
@@ -215,7 +214,7 @@ inline void append(std::string_view bytes) {
     output.size += bytes.size();
     return;
   }
-  append_in_pieces(bytes);
+  append_beyond_room(bytes);
 }
 
 // A terminal that hung up (its window closed, under nohup) ends the input as Ctrl+D does,
@@ -318,25 +317,12 @@ void read(Target& target) {
   }
 }
 
-// Text in the form the notebook's output takes, in the buffer as a whole, never split, so that a
-// character of several bytes reaches the platform whole; what is longer than the buffer goes out
-// at once.
+// Text in the form the notebook's output takes; the screen's line is open until a text ends it.
 void append_form(std::string_view form) {
   if (form.empty()) {
     return;
   }
-  OutputBuffer& output = streams.output;
-  if (form.size() > buffer_size - output.size) {
-    flush();
-  }
-  if (form.size() > buffer_size) {
-    if (!write_out(form)) {
-      output_failed();
-    }
-    output.starts_line = form.back() == '\n';
-  } else {
-    append(form);
-  }
+  append(form);
   streams.line_open = form.back() != '\n';
 }
 

@@ -3,28 +3,26 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace console {
 
 namespace {
 
-constexpr std::size_t minimum_exponent_digits = 3;
+static_assert(std::numeric_limits<float>::max_exponent10 < 100 &&
+                  std::numeric_limits<float>::denorm_min() > 1e-100,
+              "every float's decimal exponent has two digits");
 
-// to_chars writes at least two exponent digits; the screen shows at least three, zero-filled.
+// to_chars writes a float's exponent in two digits, zero-filled; the screen shows three.
 std::size_t widen_exponent(char* text, std::size_t size) {
   const char* mark = static_cast<const char*>(std::memchr(text, 'e', size));
   if (mark == nullptr) {
     return size;
   }
   const std::size_t digits_start = static_cast<std::size_t>(mark - text) + 2;  // after e and sign
-  const std::size_t digits = size - digits_start;
-  if (digits >= minimum_exponent_digits) {
-    return size;
-  }
-  const std::size_t padding = minimum_exponent_digits - digits;
-  std::memmove(text + digits_start + padding, text + digits_start, digits);
-  std::memset(text + digits_start, '0', padding);
-  return size + padding;
+  std::memmove(text + digits_start + 1, text + digits_start, size - digits_start);
+  text[digits_start] = '0';
+  return size + 1;
 }
 
 // Below a million, a whole number has at most six digits, so general notation writes it exactly,
