@@ -107,7 +107,7 @@ const Edit edits[] = {
      "1 -3 77\x17"
      "2"},
     {"ctrl_k", "1 -3 2 9 9" + repeated(left, 4) + "\x0b"},
-    {"byte_that_is_no_utf8_character", "1 \xff-3 2"},
+    {"byte_that_is_no_utf8_character", "1\xff -3 2"},
 };
 
 class EditedLine : public EditorTest, public ::testing::WithParamInterface<Edit> {};
