@@ -510,11 +510,14 @@ TEST(CursorQuestion, KeysTypedMeanwhileReachWhatReadsNext) {
 
 // A terminal one column wide, where every character takes a row of its own: the line is echoed
 // as typed and read as typed, also when edited there, where libedit, which takes a width below 2
-// for 80, moves its cursor as on a wide screen. Narrowed to one column while a line is typed,
-// the terminal of xterm's kind shows the line drawn again once, below what was written before.
+// for 80, moves its cursor as on a wide screen. Narrowed to one column while a line is typed, a
+// terminal that keeps its rows, with nothing in the environment naming one that wraps them again,
+// shows the line drawn again once, below what was written before.
 TEST(NarrowestTerminal, TakesTheLineAndShowsTheAnswer) {
   const termios before = starting_settings();
-  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  Terminal terminal(
+      QUADRATIC_PROGRAM,
+      {utf8_locale, xterm, "TMUX", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID"}, before);
   terminal.resize(24, 1);
   ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
   terminal.type("1 -3 2\r");
