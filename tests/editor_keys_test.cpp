@@ -508,6 +508,49 @@ TEST(CursorQuestion, KeysTypedMeanwhileReachWhatReadsNext) {
   ends_at_ctrl_d(terminal, before);
 }
 
+// A terminal one column wide, where every character takes a row of its own: the line is echoed
+// as typed and read as typed, also when edited there, where libedit, which takes a width below 2
+// for 80, moves its cursor as on a wide screen. Narrowed to one column while a line is typed, a
+// terminal that keeps its rows, with nothing in the environment naming one that wraps them again,
+// shows the line drawn again once, below what was written before.
+TEST(NarrowestTerminal, TakesTheLineAndShowsTheAnswer) {
+  const termios before = starting_settings();
+  Terminal terminal(
+      QUADRATIC_PROGRAM,
+      {utf8_locale, xterm, "TMUX", "VTE_VERSION", "KONSOLE_VERSION", "KITTY_WINDOW_ID"}, before);
+  terminal.resize(24, 1);
+  ASSERT_TRUE(at_first_coefficient(terminal, takes_single_keys));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
+  terminal.type("1 3 2" + repeated(left, 3) + "-\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
+  Shown shown;
+  terminal.resize(24, 80);
+  terminal.type("1 -3 2");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2"));
+  shown.catch_up(terminal);
+  const std::vector<std::string> written = lines_above_prompt(shown.screen, 4);
+  terminal.resize(24, 1);
+  shown.screen.resize(24, 1);
+  std::string late_answer;
+  ASSERT_TRUE(drawn_again(terminal, shown, "", late_answer));
+  shown.catch_up(terminal);
+  const std::vector<std::string> lines = shown.screen.lines();
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line + "\n";
+  }
+  EXPECT_EQ(lines_above_prompt(shown.screen, 4), written) << text;
+  EXPECT_EQ(occurrences(text, "a="), 1U) << text;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "a= 1 -3 2"), lines.end()) << text;
+  terminal.type("\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\n" + discriminant_and_answer_of_1_m3_2));
+  ASSERT_TRUE(at_next_coefficient(terminal, takes_single_keys));
+  ends_at_ctrl_d(terminal, before);
+}
+
 // A combining mark on a digit stays on the screen when a key before it draws the line again: the
 // line shows once, with the mark, and the cursor stands after the key typed.
 TEST(CombiningMark, StaysThroughAnEditBeforeIt) {

@@ -77,7 +77,8 @@ class EditorTest : public ::testing::Test {
 };
 
 // Each line of keys edits what is typed into 1 -3 2, whose answer shows that the readings got
-// exactly that; the prompts of the other two readings follow on the next line, as on a pipe.
+// exactly that; the prompts of the other two readings follow on the next line, as on a pipe. A
+// byte that is no character of the screen's codeset is dropped.
 struct Edit {
   const char* name;
   std::string keys;  // typed at "a= ", before Enter
@@ -106,6 +107,7 @@ const Edit edits[] = {
      "1 -3 77\x17"
      "2"},
     {"ctrl_k", "1 -3 2 9 9" + repeated(left, 4) + "\x0b"},
+    {"byte_that_is_no_utf8_character", "1\xff -3 2"},
 };
 
 class EditedLine : public EditorTest, public ::testing::WithParamInterface<Edit> {};

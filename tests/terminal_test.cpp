@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyAtPause, ::testing::ValuesIn(keys),
 
 // However a signal ends the program, the terminal is left as it was found: also when the
 // signal comes while the pause has it in single-key mode, or the line editor has a half-typed
-// line.
-enum class Where { pause, at_menu, edited_line };
+// line or waits for the first key of one.
+enum class Where { pause, at_menu, edited_line, empty_edited_line };
 
 struct SignalCase {
   const char* name;
@@ -316,6 +316,9 @@ const SignalCase signal_cases[] = {
     {"ctrl_backslash_at_an_edited_line", testing_support::quit_key, SIGQUIT, Where::edited_line},
     {"sigterm_at_an_edited_line", "", SIGTERM, Where::edited_line},
     {"sighup_at_an_edited_line", "", SIGHUP, Where::edited_line},
+    {"sigterm_before_the_first_key_of_an_edited_line", "", SIGTERM, Where::empty_edited_line},
+    {"ctrl_c_before_the_first_key_of_an_edited_line", interrupt_key, SIGINT,
+     Where::empty_edited_line},
 };
 
 class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {
@@ -341,6 +344,8 @@ class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<S
         }
         return reading;
       }
+      case Where::empty_edited_line:
+        return at_first_coefficient(terminal, takes_single_keys);
     }
     return ::testing::AssertionFailure() << "no such place";
   }
@@ -349,7 +354,7 @@ class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<S
 TEST_P(SignalEnding, LeavesTheTerminalAsItWas) {
   const SignalCase& c = GetParam();
   testing_support::Environment environment = {utf8_locale};
-  if (c.where == Where::edited_line) {
+  if (c.where == Where::edited_line || c.where == Where::empty_edited_line) {
     environment.push_back(xterm);
   }
   Terminal terminal(QUADRATIC_PROGRAM, environment, before);
@@ -511,6 +516,33 @@ TEST_F(TerminalTest, NonBlockingTerminalStillWaitsForTyping) {
   ASSERT_TRUE(arrives(terminal, "a= "));
   terminal.type(end_of_input_key);
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+// A resize breaks the wait of a non-blocking terminal's reading without ending it: the reading
+// sleeps on until the line comes, and takes it. A wait that went on polling after the signal
+// would never read the line, and would spin the processor meanwhile.
+TEST_F(TerminalTest, NonBlockingTerminalWaitsOnAfterAResize) {
+  testing_support::Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale}};
+  launch.input.nonblocking = true;
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, menu));
+  terminal.resize(30, 100);
+  EXPECT_TRUE(terminal.stays_quiet(300ms));
+  terminal.type("1\r");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.resize(24, 80);
+  EXPECT_TRUE(terminal.stays_quiet(300ms));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2 + "\r\n\r\n" + pause_prompt));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  EXPECT_TRUE(terminal.stays_quiet(1s));
+  terminal.type(end_of_input_key);
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.exit_status, 0);
+  EXPECT_LT(ending.cpu_seconds, 1.0) << "the program kept the processor busy while it waited";
 }
 
 // A terminal that hangs up under a program that ignores SIGHUP, with its output kept in a file

@@ -45,6 +45,7 @@ inline const std::vector<KeyForm> key_forms = {
     {"paste_start_marker", "\x1b[200~"},
     {"paste_end_marker", "\x1b[201~"},
     {"focus_in", "\x1b[I"},
+    {"device_attributes_reply", "\x1b[?1;2c"},
     {"alt_x", "\x1bx"},
     {"alt_capital_x", "\x1bX"},
     {"alt_period", "\x1b."},
