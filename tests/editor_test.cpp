@@ -1,8 +1,9 @@
 // The readings on a terminal whose kind terminfo knows (TERM=xterm): the line editor takes the
 // line, with the keys of a shell's line editor and the lines typed earlier in this run, and
 // the terminal gets its settings back however the program ends. Where TERM names a terminal that
-// cannot move its cursor, the readings take the terminal's own line, and the clearing writes
-// what the terminal's kind has for it.
+// cannot move its cursor, or libedit cannot be set up, the readings take the terminal's own line;
+// without libedit's history the line is still edited. The clearing writes what the terminal's
+// kind has for it, and a clearing that cannot be written ends the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
