@@ -11,9 +11,9 @@
 namespace testing_support {
 
 // `environment` with the library preloaded into the program and `faults` (FAULT_...=...) added.
-// Under qemu-user the emulator itself is a program of this machine, whose loader would refuse a
-// library of the build's architecture with a message of its own: the emulator is told to set
-// the preload in the program's environment alone.
+// Under qemu-user the preload is for the program alone, set by the emulator in the program's
+// environment: in the emulator's own, the loader of a qemu that is not linked statically would
+// try the library of the build's architecture, refuse it and say so on standard error.
 inline Environment with_faults(Environment environment, const Environment& faults) {
   const std::string preload = std::string("LD_PRELOAD=") + FAULT_INJECTION_LIBRARY;
   environment.push_back(programs_emulated ? "QEMU_SET_ENV=" + preload : preload);
