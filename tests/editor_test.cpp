@@ -1,8 +1,9 @@
 // The readings on a terminal whose kind terminfo knows (TERM=xterm): the line editor takes the
 // line, with the keys of a shell's line editor and the lines typed earlier in this run, and
 // the terminal gets its settings back however the program ends. Where TERM names a terminal that
-// cannot move its cursor, the readings take the terminal's own line, and the clearing writes
-// what the terminal's kind has for it.
+// cannot move its cursor, or libedit cannot be set up, the readings take the terminal's own line;
+// without libedit's history the line is still edited. The clearing writes what the terminal's
+// kind has for it, and a clearing that cannot be written ends the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "emulation.h"
+#include "fault_injection.h"
 #include "process.h"
 #include "terminal.h"
 #include "terminal_assertions.h"
@@ -29,6 +31,7 @@ using testing_support::end_of_input_key;
 using testing_support::Launch;
 using testing_support::left;
 using testing_support::menu_end;
+using testing_support::pause_is_waiting;
 using testing_support::pause_prompt;
 using testing_support::reaches;
 using testing_support::ready_for_keys_after;
@@ -37,6 +40,7 @@ using testing_support::starting_settings;
 using testing_support::takes_single_keys;
 using testing_support::Terminal;
 using testing_support::utf8_locale;
+using testing_support::with_faults;
 using testing_support::xterm;
 
 bool canonical_with_echo(const termios& settings) {
@@ -342,6 +346,101 @@ TEST_P(Clearing, IsWhatTheTerminalsKindHas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Clearing, ::testing::ValuesIn(clearing_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// libedit's el_init returning nothing at the first reading, the menu's: from there on the
+// readings take the terminal's own line, with the settings the terminal had, also when the
+// failed set-up had taken it out of them. The menu's choice is typed ahead at the pause, so no
+// key meets the terminal while the set-up has it.
+struct EditorSetUpFault {
+  const char* name;
+  const char* fault;  // the entry of fault_injection.h
+};
+
+void PrintTo(const EditorSetUpFault& c, std::ostream* out) { *out << c.name; }
+
+const EditorSetUpFault editor_set_up_faults[] = {
+    {"terminal_untouched", "FAULT_EL_INIT=fail"},
+    {"terminal_left_in_own_mode", "FAULT_EL_INIT=fail_in_own_mode"},
+};
+
+class EditorNotSetUp : public EditorTest, public ::testing::WithParamInterface<EditorSetUpFault> {};
+
+TEST_P(EditorNotSetUp, ReadingsTakeTheTerminalsOwnLine) {
+  Terminal terminal(QUADRATIC_PROGRAM, with_faults({utf8_locale, xterm}, {GetParam().fault}),
+                    before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x1\r");
+  ASSERT_TRUE(reaches(terminal, "a= ", canonical_with_echo));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "1 -3 2\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(testing_support::at_next_coefficient(terminal, canonical_with_echo));
+  end_the_input(terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EditorNotSetUp, ::testing::ValuesIn(editor_set_up_faults),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// libedit's history_init returning nothing: the lines are still edited, and Up, with no earlier
+// line to go back to, brings none into the line.
+TEST_F(EditorTest, WithoutItsHistoryTheEditorStillEditsTheLine) {
+  Terminal terminal(QUADRATIC_PROGRAM,
+                    with_faults({utf8_locale, xterm}, {"FAULT_HISTORY_INIT=fail"}), before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("1 3 2" + repeated(left, 3) + "-\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(next_cycle(terminal));
+  terminal.type("\x1b[A1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 0\r\nОтвет: x= -1\r\n"));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
+// A clearing whose write fails (EIO), the first, after the banner's pause, or one after an answer
+// with the line editor set up: the program ends at once with status 1 and one line on standard
+// error, writes nothing more, and the terminal has its settings as before.
+struct FailedClearing {
+  const char* name;
+  const char* number;  // of the clearing that fails: the menu's choice is followed by one too
+  bool after_an_answer;
+};
+
+void PrintTo(const FailedClearing& c, std::ostream* out) { *out << c.name; }
+
+const FailedClearing failed_clearings[] = {
+    {"after_the_banner", "1", false},
+    {"after_an_answer", "3", true},
+};
+
+class ClearingThatFails : public EditorTest,
+                          public ::testing::WithParamInterface<FailedClearing> {};
+
+TEST_P(ClearingThatFails, EndsTheProgramWithTheTerminalAsItWas) {
+  const FailedClearing& c = GetParam();
+  const std::string clearing = capability("xterm", "-x", "clear");
+  ASSERT_FALSE(clearing.empty()) << "terminfo has no entry for xterm";
+  Terminal terminal(
+      QUADRATIC_PROGRAM,
+      with_faults({utf8_locale, xterm}, {"FAULT_WRITE_STARTING=" + clearing,
+                                         std::string("FAULT_WRITE_NUMBER=") + c.number}),
+      before);
+  if (c.after_an_answer) {
+    ASSERT_TRUE(start_answer_only(terminal));
+    terminal.type("1 -3 2\r");
+    ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  }
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(
+      terminal, "\r\nquadratic: не удалось записать стандартный вывод: Input/output error\r\n"));
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.signal, 0);
+  EXPECT_EQ(ending.exit_status, 1);
+  EXPECT_EQ(terminal.unmatched(), "");
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clearings, ClearingThatFails, ::testing::ValuesIn(failed_clearings),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A terminal that cannot move its cursor (TERM=dumb) shows every byte as it comes: a whole

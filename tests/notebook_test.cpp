@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fault_injection.h"
 #include "harness.h"
 #include "locales.h"
 #include "process.h"
@@ -44,6 +45,8 @@ struct TypingCase {
   std::string keys;
   const char* solution_begins;  // UTF-8, as the locale's codeset shows it
   const char* answer;
+  // A part of the system that fails (fault_injection.h), or nullptr.
+  const char* fault = nullptr;
 };
 
 void PrintTo(const TypingCase& c, std::ostream* out) { *out << c.name; }
@@ -63,6 +66,11 @@ std::string on_screen(const std::string& utf8, const testing_support::Locale& lo
 
 class TypedAtATerminal : public ::testing::TestWithParam<TypingCase> {};
 
+// The terminal's own line, as a person's shell leaves it.
+bool canonical_with_echo(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
+
 // The typed line is the echo's; the solution follows on the next line, without the prompts the
 // line has answered, and the next equation's prompt after an empty line. Ctrl+D there ends the
 // program with status 0 and the terminal's settings as they were.
@@ -72,12 +80,19 @@ TEST_P(TypedAtATerminal, SolvesTheEditedLine) {
   const termios before = testing_support::starting_settings();
   Launch launch(notebook_command,
                 {std::string("LC_ALL=") + c.locale.name, std::string("TERM=") + c.term});
+  if (c.fault != nullptr) {
+    launch.environment = testing_support::with_faults(launch.environment, {c.fault});
+  }
   Terminal terminal(launch, before);
   // With the line editor, keys typed before it has taken the terminal would be the terminal's
-  // own line's, and slow emulation makes that likely.
-  bool (*const ready)(const termios&) = std::string_view(c.term) == "dumb"
-                                            ? testing_support::any_settings
-                                            : testing_support::takes_single_keys;
+  // own line's, and slow emulation makes that likely. Where it cannot be set up, the prompt is
+  // written once the readings have fallen back to the terminal's own line.
+  bool (*ready)(const termios&) = testing_support::takes_single_keys;
+  if (std::string_view(c.term) == "dumb") {
+    ready = testing_support::any_settings;
+  } else if (c.fault != nullptr) {
+    ready = canonical_with_echo;
+  }
   ASSERT_TRUE(testing_support::reaches(terminal, first_prompt, ready));
   terminal.type(c.keys);
   ASSERT_TRUE(testing_support::arrives(terminal, "\r\n" + on_screen(c.solution_begins, c.locale)));
@@ -99,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Where the cursor cannot move, the terminal's own line: Backspace alone edits it.
         TypingCase{"terminals_own_line", testing_support::russian_utf8, "dumb",
                    "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1."},
+        // libedit's el_init returns nothing at the first reading, which has its prompt: the
+        // prompt stays, and the terminal's own line takes the keys from there on.
+        TypingCase{"line_editor_not_set_up", testing_support::russian_utf8, "xterm",
+                   "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1.",
+                   "FAULT_EL_INIT=fail"},
         TypingCase{"two_lines_of_numbers", testing_support::c_utf8, "xterm", "3 5\r-2\r",
                    "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2, x₂ = 1/3 ≈ 0,333333."}),
     [](const auto& test) { return std::string(test.param.name); });

@@ -1,17 +1,20 @@
 // Standard streams that are not what a program usually gets: pipes another program left
-// non-blocking, and a standard input that cannot be read at all. The program waits where a
-// blocking stream would have waited, and a failure to read is reported, never taken for the end
-// of the input.
+// non-blocking, a pipe of standard output that fails one write, and a standard input that cannot
+// be read at all. The program waits where a blocking stream would have waited, writes again what
+// an interruption kept from being written, and a failure to read or write is reported, never
+// taken for the end of the input.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <utility>
 
+#include "fault_injection.h"
 #include "process.h"
 
 namespace {
@@ -90,6 +93,57 @@ TEST(NonBlockingStreams, OutputPipeThatFillsIsWaitedFor) {
   EXPECT_TRUE(outcome.output == expected)
       << outcome.output.size() << " bytes written, " << expected.size() << " expected";
 }
+
+// One write to the pipe of standard output fails, some writes into a long run: an error ends the
+// program at once with one line naming it and status 1, the output being what the writes before
+// it carried; an interruption (EINTR) is written again, and the output is whole.
+struct FailingWriteCase {
+  const char* name;
+  int error;
+  const char* reason;  // on standard error, or nullptr for a run that goes on to its end
+};
+
+void PrintTo(const FailingWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class FailingWrite : public ::testing::TestWithParam<FailingWriteCase> {};
+
+TEST_P(FailingWrite, EndsTheProgramOrIsWrittenAgain) {
+  const FailingWriteCase& c = GetParam();
+  std::string input = "1\n";
+  for (int i = 0; i < 20'000; ++i) {
+    input += "1 -3 2\n";
+  }
+  testing_support::TemporaryFile file;
+  std::ofstream(file.path) << input;
+  Launch launch = program_launch(Stream::file(file.path, O_RDONLY));
+  launch.environment = testing_support::with_faults(
+      launch.environment, {"FAULT_WRITE_NUMBER=3", "FAULT_WRITE_ERRNO=" + std::to_string(c.error)});
+  const Outcome outcome = testing_support::run(launch);
+  const std::string whole = blocking_run_output(input);
+  EXPECT_EQ(outcome.signal, 0);
+  if (c.reason == nullptr) {
+    EXPECT_EQ(outcome.exit_status, 0);
+    EXPECT_EQ(outcome.error_output, "");
+    EXPECT_TRUE(outcome.output == whole)
+        << outcome.output.size() << " bytes written, " << whole.size() << " expected";
+    return;
+  }
+  EXPECT_EQ(outcome.exit_status, 1);
+  EXPECT_EQ(outcome.error_output,
+            std::string("quadratic: не удалось записать стандартный вывод: ") + c.reason + "\n");
+  EXPECT_GT(outcome.output.size(), 0u) << "the writes before the failing one";
+  EXPECT_LT(outcome.output.size(), whole.size());
+  EXPECT_TRUE(whole.compare(0, outcome.output.size(), outcome.output) == 0)
+      << "the output is not the start of the whole run's";
+}
+
+const FailingWriteCase failing_write_cases[] = {
+    {"io_error", EIO, "Input/output error"},
+    {"interrupted", EINTR, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errors, FailingWrite, ::testing::ValuesIn(failing_write_cases),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct UnreadableCase {
   const char* name;
