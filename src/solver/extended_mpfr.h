@@ -25,11 +25,11 @@ struct mpfr_extended {
   mp_limb_t significand[(precision + GMP_NUMB_BITS - 1) / GMP_NUMB_BITS] = {};
 };
 
-// x87's exponent range in MPFR, for this thread, while one of these lives; the range the thread
-// had comes back when the last one ends. MPFR keeps the range for each thread, and setting it
-// costs about as much as a short operation, so a computation sets it once for all its steps.
-// An operation done while none lives sets the range for itself alone, so every operation below
-// rounds in x87's range either way.
+// x87's exponent range in MPFR, for this thread, while one of these lives (nothing else may set
+// the range meanwhile); the range the thread had comes back when the last one ends. MPFR keeps
+// the range for each thread, and setting it costs about as much as a short operation, so a
+// computation sets it once for all its steps. An operation done while none lives sets the range
+// for itself alone, so every operation below rounds in x87's range either way.
 class x87_range {
  public:
   x87_range();
