@@ -4,10 +4,13 @@
 // where a narrower format (double) would round D the other way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -205,6 +208,134 @@ TEST(ExtendedWays, AgreeOnTheExamplesDoubleGetsWrong) {
     EXPECT_NE(bits(discriminant_in_double(k)), bits(solver::solve_in<long double>(k.a, k.b, k.c).D))
         << shown(k);
   }
+}
+
+// The value of an MPFR one in x87's format: exact, as both have 64-bit significands and x87's
+// range.
+long double in_x87(const solver::mpfr_extended& value) {
+  const long double sign = value.kind < 0 ? -1 : 1;
+  switch (std::abs(value.kind)) {
+    case MPFR_NAN_KIND:
+      return std::numeric_limits<long double>::quiet_NaN();
+    case MPFR_INF_KIND:
+      return sign * std::numeric_limits<long double>::infinity();
+    case MPFR_ZERO_KIND:
+      return sign * 0.0L;
+    default:
+      break;
+  }
+  long double significand = 0;
+  for (auto limb = std::rbegin(value.significand); limb != std::rend(value.significand); ++limb) {
+    significand = std::ldexp(significand, GMP_NUMB_BITS) + static_cast<long double>(*limb);
+  }
+  return sign * std::ldexp(significand, static_cast<int>(value.exponent - 64));
+}
+
+// MPFR keeps no sign for a NaN.
+bool same_value(long double x87, long double mpfr) {
+  return (std::isnan(x87) && std::isnan(mpfr)) ||
+         (x87 == mpfr && std::signbit(x87) == std::signbit(mpfr));
+}
+
+// Walks of random operations on the value the last one gave, each down through x87's subnormals
+// to zero or up past its largest value, where the solver never goes; every result is compared
+// exactly. Products and quotients mostly take a float that moves the value 64 to 127 binades on
+// its walk's way (0 to 3 near the ends of x87's range, so that every binade there is met); some
+// take a float of any kind, or on the way up the value itself (on the way down, its square would
+// leap over the subnormals). Sums and differences take the value's own product by a float of
+// [1, 2) or (-2, -1], or by one of any kind.
+void expect_same_operations_at_the_edges() {
+  using solver::square_root;
+  enum Operation { add, subtract, multiply, divide, negate, root };
+  enum Operand { of_any_kind, itself, onward };
+  Generator random;
+  int subnormal = 0;
+  int overflowed = 0;
+  int differing = 0;
+  long double x87 = 0;
+  solver::mpfr_extended mpfr;
+  int way = 1;
+  for (int i = 0; i < 300'000 && differing < 5; ++i) {
+    if (!std::isfinite(x87) || x87 == 0) {
+      const float start = random.of_any_kind();
+      x87 = start;
+      mpfr = solver::mpfr_extended{start};
+      way = random.power(0, 1) == 0 ? -1 : 1;
+    }
+    // Mostly products and quotients, which move the value on; a square root halves the
+    // exponent, rare enough that the walks reach their ends.
+    constexpr Operation operations[] = {add,      subtract, negate, multiply,
+                                        multiply, multiply, divide, divide};
+    const int chosen = random.power(0, 1023);
+    const Operation operation = chosen == 0 ? root : operations[chosen % 8];
+    const bool near_an_end = std::abs(std::ilogb(x87)) > 16'000;
+    const auto taken = near_an_end ? onward : static_cast<Operand>(std::min(random.power(0, 7), 2));
+    const int binades = way * (operation == divide ? -1 : 1) *
+                        (near_an_end ? random.power(0, 3) : random.power(64, 127));
+    const float other =
+        taken == of_any_kind ? random.of_any_kind() : std::ldexp(random.significand(), binades);
+    long double x87_operand = other;
+    solver::mpfr_extended mpfr_operand{other};
+    if (operation == add || operation == subtract) {
+      const float factor = taken == of_any_kind ? other : random.significand();
+      x87_operand = x87 * factor;
+      mpfr_operand = mpfr * solver::mpfr_extended{factor};
+    } else if (operation == multiply && taken == itself && way > 0) {
+      x87_operand = x87;
+      mpfr_operand = mpfr;
+    }
+    const auto apply = [operation](auto value, auto operand) {
+      switch (operation) {
+        case add:
+          return value + operand;
+        case subtract:
+          return value - operand;
+        case multiply:
+          return value * operand;
+        case divide:
+          return value / operand;
+        case negate:
+          return -value;
+        case root:
+          break;
+      }
+      return square_root(value);
+    };
+    const long double x87_before = x87;
+    x87 = apply(x87, x87_operand);
+    mpfr = apply(mpfr, mpfr_operand);
+    subnormal += std::fpclassify(x87) == FP_SUBNORMAL;
+    overflowed += std::isinf(x87) && std::isfinite(x87_before) && std::isfinite(x87_operand);
+    if (!same_value(x87, in_x87(mpfr))) {
+      ++differing;
+      ADD_FAILURE() << std::hexfloat << "operation " << operation << " on " << x87_before << " and "
+                    << x87_operand << "\n  x87:  " << x87 << "\n  MPFR: " << in_x87(mpfr);
+    }
+  }
+  // The walks must reach the edges they are made for.
+  EXPECT_GT(subnormal, 200) << "too few results among x87's subnormals";
+  EXPECT_GT(overflowed, 200) << "too few results past x87's largest value";
+}
+
+// Under a range narrower than x87's, set by the thread: without an x87_range alive each
+// operation sets x87's range for itself, and the thread's comes back after it; with one held,
+// they all share it, and the thread's comes back when it ends.
+TEST(ExtendedWays, AgreeOnOperationsAtTheEdgesOfTheRange) {
+  const mpfr_exp_t smallest = mpfr_get_emin();
+  const mpfr_exp_t largest = mpfr_get_emax();
+  ASSERT_EQ(mpfr_set_emin(-1000), 0);
+  ASSERT_EQ(mpfr_set_emax(1000), 0);
+  expect_same_operations_at_the_edges();
+  EXPECT_EQ(mpfr_get_emin(), -1000);
+  EXPECT_EQ(mpfr_get_emax(), 1000);
+  {
+    const solver::x87_range range;
+    expect_same_operations_at_the_edges();
+  }
+  EXPECT_EQ(mpfr_get_emin(), -1000);
+  EXPECT_EQ(mpfr_get_emax(), 1000);
+  mpfr_set_emin(smallest);
+  mpfr_set_emax(largest);
 }
 
 }  // namespace

@@ -36,9 +36,12 @@ struct Solution {
 // discriminant, the square root and the roots are rounded to single precision only where they
 // are stored or written. `Extended` is that format: long double where the machine has it
 // (extended_x87.h), MPFR's emulation of it elsewhere (extended_mpfr.h). Each gives
-// `Extended{float}`, + - * / and negation, `square_root` and `single`, the rounding to float.
+// `Extended{float}`, + - * / and negation, `square_root`, `single`, the rounding to float, and
+// `range_for`, what must be held while a solution is computed in it (for MPFR, x87's exponent
+// range).
 template <class Extended>
 Solution solve_in(float a, float b, float c) {
+  [[maybe_unused]] const auto range = range_for(Extended{});
   Solution solution;
   solution.D = single(Extended{b} * Extended{b} - (Extended{4.0F} * Extended{a}) * Extended{c});
   if (solution.D < 0) {

@@ -21,4 +21,8 @@ inline float single(long double value) {
 
 inline long double square_root(long double value) { return std::sqrt(value); }
 
+// The hardware keeps no state that a solution must set: nothing to hold while it computes.
+struct no_range {};
+inline no_range range_for(long double /*kind_of_value*/) { return {}; }
+
 }  // namespace solver

@@ -12,10 +12,19 @@ namespace solver {
 
 namespace {
 
+// Each place that tells the two apart is a switch without a default, so that the compiler names
+// every one of them (-Wswitch) when an answer is added.
 enum class Answer { bare, worked };
 
 void write_title(Answer answer) {
-  write_line(answer == Answer::bare ? "Только ответ"_cp1251 : "Ответ с решением"_cp1251);
+  switch (answer) {
+    case Answer::bare:
+      write_line("Только ответ"_cp1251);
+      break;
+    case Answer::worked:
+      write_line("Ответ с решением"_cp1251);
+      break;
+  }
   write_line("Старший коэффициент `a`  Коэффициент при X `b`  Свободный член `c` "_cp1251);
   write_line("Формула: ax^2+bx+c"_cp1251);
   console::empty_line();
@@ -51,8 +60,12 @@ void write_one_root_solution(float a, float b, const Solution& solution) {
 }
 
 void write_one_root(Answer answer, float a, float b, const Solution& solution) {
-  if (answer == Answer::worked) {
-    write_one_root_solution(a, b, solution);
+  switch (answer) {
+    case Answer::bare:
+      break;
+    case Answer::worked:
+      write_one_root_solution(a, b, solution);
+      break;
   }
   write_line("Ответ: x= "_cp1251, solution.x);
 }
@@ -92,18 +105,25 @@ void write_root_steps(const RootSteps& root, float a, const Solution& solution) 
   write_line("="_cp1251, root.quotient);
 }
 
+void write_two_roots_solution(float a, const Solution& solution) {
+  write_line("Решение: "_cp1251);
+  write_root_steps({"x1"_cp1251, "+"_cp1251, solution.plus_numerator, solution.x}, a, solution);
+  write_line("--------------------"_cp1251);
+  write_root_steps({"x2"_cp1251, "-"_cp1251, solution.minus_numerator, solution.x2}, a, solution);
+  console::empty_line();
+  write_line("Ответ:  x1= "_cp1251, solution.x);
+  write_line("        x2= "_cp1251, solution.x2);
+}
+
 void write_two_roots(Answer answer, float a, const Solution& solution) {
-  if (answer == Answer::bare) {
-    write_line("Ответ: 1x= "_cp1251, solution.x);
-    write_line("       2x= "_cp1251, solution.x2);
-  } else {
-    write_line("Решение: "_cp1251);
-    write_root_steps({"x1"_cp1251, "+"_cp1251, solution.plus_numerator, solution.x}, a, solution);
-    write_line("--------------------"_cp1251);
-    write_root_steps({"x2"_cp1251, "-"_cp1251, solution.minus_numerator, solution.x2}, a, solution);
-    console::empty_line();
-    write_line("Ответ:  x1= "_cp1251, solution.x);
-    write_line("        x2= "_cp1251, solution.x2);
+  switch (answer) {
+    case Answer::bare:
+      write_line("Ответ: 1x= "_cp1251, solution.x);
+      write_line("       2x= "_cp1251, solution.x2);
+      break;
+    case Answer::worked:
+      write_two_roots_solution(a, solution);
+      break;
   }
   console::empty_line();
   console::empty_line();
