@@ -26,6 +26,7 @@ namespace {
 
 using testing_support::answer_of_1_m3_2;
 using testing_support::arrives;
+using testing_support::canonical_with_echo;
 using testing_support::describe;
 using testing_support::end_of_input_key;
 using testing_support::Launch;
@@ -42,10 +43,6 @@ using testing_support::Terminal;
 using testing_support::utf8_locale;
 using testing_support::with_faults;
 using testing_support::xterm;
-
-bool canonical_with_echo(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-}
 
 // The first child of process `parent`, as the system lists it; 0 when it has none.
 pid_t child_of(pid_t parent) {

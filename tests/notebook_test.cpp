@@ -66,11 +66,6 @@ std::string on_screen(const std::string& utf8, const testing_support::Locale& lo
 
 class TypedAtATerminal : public ::testing::TestWithParam<TypingCase> {};
 
-// The terminal's own line, as a person's shell leaves it.
-bool canonical_with_echo(const termios& settings) {
-  return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
-}
-
 // The typed line is the echo's; the solution follows on the next line, without the prompts the
 // line has answered, and the next equation's prompt after an empty line. Ctrl+D there ends the
 // program with status 0 and the terminal's settings as they were.
@@ -91,7 +86,7 @@ TEST_P(TypedAtATerminal, SolvesTheEditedLine) {
   if (std::string_view(c.term) == "dumb") {
     ready = testing_support::any_settings;
   } else if (c.fault != nullptr) {
-    ready = canonical_with_echo;
+    ready = testing_support::canonical_with_echo;
   }
   ASSERT_TRUE(testing_support::reaches(terminal, first_prompt, ready));
   terminal.type(c.keys);

@@ -100,6 +100,11 @@ inline bool takes_single_keys(const termios& settings) {
   return (settings.c_lflag & (ICANON | ECHO)) == 0;
 }
 
+// Whether the terminal is in its own line, as a person's shell leaves it: whole lines, echoed.
+inline bool canonical_with_echo(const termios& settings) {
+  return (settings.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+}
+
 // Waits for `text` and then for the terminal to take single keys: a key typed before that would
 // be echoed by the terminal itself, and then once more by the editor.
 inline ::testing::AssertionResult ready_for_keys_after(Terminal& terminal,
