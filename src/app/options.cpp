@@ -73,8 +73,9 @@ int refuse_unknown(std::string_view argument) {
 // `argument` is the long option `name`, or a beginning of it, with "=" and a value. The name is
 // ASCII, and so the same in Windows-1251.
 int refuse_value(std::string_view name, std::string_view argument) {
-  const std::string refusal = std::string("quadratic: параметр --"_cp1251) + std::string(name) +
-                              std::string(" не принимает значения: «"_cp1251);
+  const std::string_view option_is = "quadratic: параметр --"_cp1251;
+  const std::string_view takes_none = " не принимает значения: «"_cp1251;
+  const std::string refusal = std::string(option_is) + std::string(name) + std::string(takes_none);
   console::error_line({refusal, argument, help_pointer});
   return usage_error;
 }
