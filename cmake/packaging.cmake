@@ -1,8 +1,8 @@
 # What `cmake --install` puts beside the program. On Linux: the manual pages, the copyright and
 # the changelog, unless QUADRATIC_INSTALL_DOCS is off (debian/rules turns it off: there the
-# debhelper tools install them). For Windows: the README and the licence beside quadratic.exe,
-# and the exe's manifest and version resource. scripts/package makes the Debian packages from debian/ and the
-# Windows zip from this install.
+# debhelper tools install them). For Windows: the README, the licence and the notebook's launcher
+# beside quadratic.exe, and the exe's manifest and version resource. scripts/package makes the
+# Debian packages from debian/ and the Windows zip from this install.
 
 set(quadratic_copyright "Copyright (c) 2026 The quadratic developers")
 
@@ -15,8 +15,12 @@ if(WIN32)
     ${PROJECT_BINARY_DIR}/packaging/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt @ONLY
     NEWLINE_STYLE CRLF)
+  # What a double click starts the notebook with; cmd.exe reads a batch file's lines by CR LF.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/notebook.cmd
+    ${PROJECT_BINARY_DIR}/packaging/notebook.cmd @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt
-    ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt DESTINATION .)
+    ${PROJECT_BINARY_DIR}/packaging/LICENSE.txt ${PROJECT_BINARY_DIR}/packaging/notebook.cmd
+    DESTINATION .)
 
   # The version resource takes four numbers; the parts the project's version leaves out are 0.
   set(rc_version)

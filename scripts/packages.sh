@@ -86,9 +86,27 @@ need_cross_architectures() {
   done
 }
 
+# On a system without dpkg (Fedora, Arch, ...) the Debian names mean nothing: the scripts then say
+# once, in plain words, what the build needs, and go on; CMake names whatever it cannot find.
+told_what_the_build_needs=false
+tell_what_the_build_needs() {
+  $told_what_the_build_needs && return 0
+  told_what_the_build_needs=true
+  cat >&2 <<'EOF_NEEDS'
+There is no dpkg here, so the Debian packages these scripts install are not checked. The build
+needs CMake 3.25 or later, make, a C++20 compiler (g++ or clang++), pkg-config, and the
+development files of Boost (its headers), libedit and ncurses; its tests need GoogleTest and
+MPFR too. Install them with this system's own package manager. Going on.
+EOF_NEEDS
+}
+
 # need_packages PACKAGE...: installs those that are missing when run as root; otherwise names
-# them and stops.
+# them and stops. Without dpkg it says what the build needs instead, and goes on.
 need_packages() {
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    tell_what_the_build_needs
+    return 0
+  fi
   local missing=() package
   for package in "$@"; do
     # The lists of several stages share packages; each is named once.

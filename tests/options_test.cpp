@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -31,11 +32,13 @@ using testing_support::Stream;
 using testing_support::utf8_to_cp1251;
 
 const std::string version_line = std::string("quadratic ") + PROJECT_VERSION + "\n";
-const std::string version_text = version_line +
-                                 "Copyright (C) 2026 The quadratic developers\n"
-                                 "Licence: the Expat licence, which SPDX calls MIT.\n"
-                                 "You are free to use, copy, change and give away this program.\n"
-                                 "There is NO WARRANTY, to the extent permitted by law.\n";
+// In Russian, as the usage is.
+const std::string version_text =
+    version_line +
+    "Copyright (C) 2026 The quadratic developers\n"
+    "Лицензия: Expat, которую SPDX называет MIT.\n"
+    "Программу можно свободно использовать, копировать, изменять и передавать.\n"
+    "НИКАКИХ ГАРАНТИЙ нет, насколько это допускает закон.\n";
 const std::string help_first_line = "Использование: quadratic [--notebook | --help | --version]\n";
 // What the program writes to a pipe first when it starts as without arguments.
 const std::string greeting_bytes =
@@ -43,8 +46,19 @@ const std::string greeting_bytes =
 // What the notebook writes first, in UTF-8 under C.UTF-8 as the messages are.
 const std::string notebook_title = "Школьная тетрадь: квадратное уравнение";
 
+// The refusals, each naming what is wrong: an option the program does not know, a value given to
+// an option that takes none, an argument that is no option.
 std::string refusal(const std::string& argument) {
   return "quadratic: неизвестный параметр «" + argument + "»; справка: quadratic --help\n";
+}
+
+std::string value_refused(const std::string& option, const std::string& argument) {
+  return "quadratic: параметр " + option + " не принимает значения: «" + argument +
+         "»; справка: quadratic --help\n";
+}
+
+std::string extra(const std::string& argument) {
+  return "quadratic: лишний аргумент «" + argument + "»; справка: quadratic --help\n";
 }
 
 // The program with `arguments` under `locale`, standard input empty unless given, both output
@@ -106,26 +120,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"notebook_before_the_end_of_options", {"-n", "--"}, 0, notebook_title, ""},
         Case{"help_answers_with_notebook", {"-n", "--help"}, 0, help_first_line, ""},
         Case{"version_answers_with_notebook", {"-Vn"}, 0, version_text, ""},
-        Case{"notebook_given_a_value", {"--notebook=yes"}, 2, "", refusal("--notebook=yes")},
-        Case{"notebook_with_an_operand", {"-n", "1"}, 2, "", refusal("1")},
+        Case{"notebook_given_a_value",
+             {"--notebook=yes"},
+             2,
+             "",
+             value_refused("--notebook", "--notebook=yes")},
+        Case{"notebook_with_an_operand", {"-n", "1"}, 2, "", extra("1")},
         Case{"notebook_with_an_unknown_option", {"-n", "-x"}, 2, "", refusal("-x")},
         Case{"end_of_options_alone_starts_the_program", {"--"}, 0, greeting_bytes, ""},
         Case{"options_before_the_end_of_options", {"-V", "--"}, 0, version_text, ""},
-        Case{"option_after_the_end_of_options", {"--", "--help"}, 2, "", refusal("--help")},
-        Case{"second_end_of_options", {"--", "--"}, 2, "", refusal("--")},
+        Case{"option_after_the_end_of_options", {"--", "--help"}, 2, "", extra("--help")},
+        Case{"short_option_after_the_end_of_options", {"--", "-n"}, 2, "", extra("-n")},
+        Case{"second_end_of_options", {"--", "--"}, 2, "", extra("--")},
         Case{"unknown_option", {"-x"}, 2, "", refusal("-x")},
         Case{"unknown_option_in_a_cluster", {"-hx"}, 2, "", refusal("-hx")},
         Case{"unknown_long_option", {"--helpful"}, 2, "", refusal("--helpful")},
-        Case{"option_given_a_value", {"--help=yes"}, 2, "", refusal("--help=yes")},
-        Case{"operand", {"extra"}, 2, "", refusal("extra")},
-        Case{"operand_before_an_option", {"extra", "--help"}, 2, "", refusal("extra")},
-        Case{"option_with_a_stray_argument", {"--version", "extra"}, 2, "", refusal("extra")},
-        Case{"windows_help_switch", {"/?"}, 2, "", refusal("/?")},
-        Case{"empty_argument", {""}, 2, "", refusal("")},
-        Case{"line_end_in_an_argument", {"a\nb"}, 2, "", refusal("a\\nb")},
-        Case{"control_characters", {"\t\x01\x7f"}, 2, "", refusal("\\t\\x01\\x7f")},
-        Case{"bytes_that_are_no_utf8", {"a\xff\xd0"}, 2, "", refusal("a\\xff\\xd0")},
-        Case{"cyrillic_argument", {"привет"}, 2, "", refusal("привет")}),
+        Case{"option_given_a_value", {"--help=yes"}, 2, "", value_refused("--help", "--help=yes")},
+        Case{"prefix_given_a_value", {"--vers=1"}, 2, "", value_refused("--version", "--vers=1")},
+        Case{"option_given_an_empty_value", {"--help="}, 2, "", value_refused("--help", "--help=")},
+        Case{"unknown_option_given_a_value", {"--helpful=yes"}, 2, "", refusal("--helpful=yes")},
+        Case{"value_after_a_good_option",
+             {"-n", "--version=2"},
+             2,
+             "",
+             value_refused("--version", "--version=2")},
+        Case{"operand", {"eq.txt"}, 2, "", extra("eq.txt")},
+        Case{"operand_before_an_option", {"extra", "--help"}, 2, "", extra("extra")},
+        Case{"option_with_a_stray_argument", {"--version", "extra"}, 2, "", extra("extra")},
+        Case{"windows_help_switch", {"/?"}, 2, "", extra("/?")},
+        Case{"empty_argument", {""}, 2, "", extra("")},
+        Case{"line_end_in_an_argument", {"a\nb"}, 2, "", extra("a\\nb")},
+        Case{"line_end_in_an_option", {"-a\nb"}, 2, "", refusal("-a\\nb")},
+        Case{"control_characters", {"\t\x01\x7f"}, 2, "", extra("\\t\\x01\\x7f")},
+        Case{"bytes_that_are_no_utf8", {"a\xff\xd0"}, 2, "", extra("a\\xff\\xd0")},
+        Case{"cyrillic_argument", {"привет"}, 2, "", extra("привет")},
+        Case{"cyrillic_option", {"--привет"}, 2, "", refusal("--привет")}),
     [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 TEST(Options, HelpNamesEveryOptionAndTheManualPage) {
@@ -134,6 +163,28 @@ TEST(Options, HelpNamesEveryOptionAndTheManualPage) {
        {"  -n, --notebook ", "  -h, --help ", "  -V, --version ", "man quadratic\n"}) {
     EXPECT_NE(outcome.output.find(text), std::string::npos) << text;
   }
+}
+
+// A file named where the program takes no operand is meant for its standard input: the refusal
+// shows how, with the options given, where a shell takes the name as it stands. A folder, or a
+// name with a blank, gets the pointer to the usage.
+TEST(Options, FileNamedAsAnOperandIsShownTheWayToTheInput) {
+  const testing_support::TemporaryFile file;
+  if (file.path.find_first_of(" \t'\"$\\") != std::string::npos) {
+    GTEST_SKIP() << "the temporary folder's name needs quotes in a shell: " << file.path;
+  }
+  const std::string refused = "quadratic: лишний аргумент «" + file.path + "»; ";
+  EXPECT_EQ(run_with_arguments({file.path}).error_output,
+            refused + "файл подаётся на ввод так: quadratic < " + file.path + "\n");
+  EXPECT_EQ(run_with_arguments({"-n", file.path}).error_output,
+            refused + "файл подаётся на ввод так: quadratic -n < " + file.path + "\n");
+
+  const std::string folder = file.path.substr(0, file.path.rfind('/'));
+  EXPECT_EQ(run_with_arguments({folder}).error_output, extra(folder));
+  const std::string blank_name = file.path + " 2";
+  std::ofstream(blank_name) << "1 -3 2\n";
+  EXPECT_EQ(run_with_arguments({blank_name}).error_output, extra(blank_name));
+  std::remove(blank_name.c_str());
 }
 
 // The first line of debian/changelog: "quadratic (VERSION) DISTRIBUTION; urgency=...".
@@ -199,6 +250,17 @@ TEST(Options, ReadableOnATerminal) {
       EXPECT_EQ(terminal.wait_for_exit().exit_status, 2);
     }
   }
+}
+
+// At a terminal standard error shows on the same screen: the line of a read that failed starts a
+// line of its own, not on the prompt it was read for.
+TEST(Options, FailedReadOnALineOfItsOwnAtATerminal) {
+  Launch launch({QUADRATIC_PROGRAM, "--notebook"}, {"LC_ALL=C.UTF-8"});
+  launch.input = Stream::file("/", O_RDONLY | O_DIRECTORY);
+  testing_support::Terminal terminal(launch, testing_support::fresh_terminal_settings());
+  EXPECT_TRUE(terminal.wait_for("a = \r\nquadratic: не удалось прочитать стандартный ввод: "))
+      << testing_support::last_part(terminal.screen());
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 1);
 }
 
 // UTF-8 text as the program shows it in `codeset`: « and » that the codeset lacks as << and >>,
@@ -288,7 +350,7 @@ TEST_P(MessagesOnAPipe, VersionInTheLocalesCodeset) {
 TEST_P(MessagesOnAPipe, RefusalInTheLocalesCodesetWithTheArgumentConverted) {
   const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_EQ(outcome.error_output, shown("quadratic: неизвестный параметр «") +
+  EXPECT_EQ(outcome.error_output, shown("quadratic: лишний аргумент «") +
                                       GetParam().argument_shown +
                                       shown("»; справка: quadratic --help\n"));
 }
@@ -319,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PipeCase{testing_support::russian_koi8_r, "KOI8-R", "\xd0\xd2\xc9\xd7\xc5\xd4",
                              "\xd0\xd2\xc9\xd7\xc5\xd4"},
                     // Nor ISO-8859-5 nor CP866 has the guillemets, as KOI8-R has none.
-                    PipeCase{testing_support::russian_iso_8859_5, "ISO-8859-5", "-x", "-x"},
-                    PipeCase{testing_support::russian_cp866, "IBM866", "-x", "-x"},
+                    PipeCase{testing_support::russian_iso_8859_5, "ISO-8859-5", "x", "x"},
+                    PipeCase{testing_support::russian_cp866, "IBM866", "x", "x"},
                     // ASCII has no Russian letters: the texts come in UTF-8, and the bytes of a
                     // UTF-8 argument, which are no ASCII, escaped.
                     PipeCase{testing_support::c_ascii, "UTF-8", "привет",
@@ -339,7 +401,7 @@ class CharactersOfSeveralBytesRefused : public testing::TestWithParam<PipeCase> 
 TEST_P(CharactersOfSeveralBytesRefused, WrittenBackByteForByte) {
   const Outcome outcome = run_with_arguments({GetParam().argument}, GetParam().locale.name);
   EXPECT_EQ(outcome.exit_status, 2);
-  EXPECT_EQ(outcome.error_output, refusal(GetParam().argument_shown));
+  EXPECT_EQ(outcome.error_output, extra(GetParam().argument_shown));
 }
 
 // U+FFE5 (three bytes), U+1F600, U+20B9F and U+10FFFD, the last of the private use (four): each

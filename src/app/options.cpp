@@ -1,13 +1,16 @@
 // The command line's answers: the usage, the version, and one line on standard error for
-// anything else; or the notebook to start. getopt_long is glibc's on Linux and mingw-w64's on
-// Windows.
+// anything else, which says what is wrong with it; or the notebook to start. getopt_long is
+// glibc's on Linux and mingw-w64's on Windows.
 #include "options.h"
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console.h"
@@ -51,18 +54,67 @@ void show_help() {
   message_line(std::string(manual_is) + std::string(console::manual_reference()));
 }
 
+// In Russian, as the usage is, whatever the locale: every text of the program is.
 void show_version() {
   message_line("quadratic " QUADRATIC_VERSION ""_cp1251);
   message_line("Copyright (C) 2026 The quadratic developers"_cp1251);
-  message_line("Licence: the Expat licence, which SPDX calls MIT."_cp1251);
-  message_line("You are free to use, copy, change and give away this program."_cp1251);
-  message_line("There is NO WARRANTY, to the extent permitted by law."_cp1251);
+  message_line("Лицензия: Expat, которую SPDX называет MIT."_cp1251);
+  message_line("Программу можно свободно использовать, копировать, изменять и передавать."_cp1251);
+  message_line("НИКАКИХ ГАРАНТИЙ нет, насколько это допускает закон."_cp1251);
 }
 
-int refuse(std::string_view argument) {
-  console::error_line("quadratic: неизвестный параметр «"_cp1251, argument,
-                      "»; справка: quadratic --help"_cp1251);
+constexpr std::string_view help_pointer = "»; справка: quadratic --help"_cp1251;
+
+int refuse_unknown(std::string_view argument) {
+  console::error_line({"quadratic: неизвестный параметр «"_cp1251, argument, help_pointer});
   return usage_error;
+}
+
+// `argument` is the long option `name`, or a beginning of it, with "=" and a value. The name is
+// ASCII, and so the same in Windows-1251.
+int refuse_value(std::string_view name, std::string_view argument) {
+  const std::string_view option_is = "quadratic: параметр --"_cp1251;
+  const std::string_view takes_none = " не принимает значения: «"_cp1251;
+  const std::string refusal = std::string(option_is) + std::string(name) + std::string(takes_none);
+  console::error_line({refusal, argument, help_pointer});
+  return usage_error;
+}
+
+// Whether a shell takes `name` after "<" as it stands, with no quotes, in sh and in cmd.exe alike.
+bool needs_no_quotes(std::string_view name) {
+  constexpr std::string_view plain =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+:@-";
+  return !name.empty() && std::ranges::all_of(name, [&](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || plain.find(c) != std::string_view::npos;
+  });
+}
+
+// The program reads no file: one named on the command line is meant for standard input, most
+// likely, and the refusal says how it is given there, with the options given.
+int refuse_operand(std::string_view operand, bool notebook) {
+  std::error_code unknown;
+  if (needs_no_quotes(operand) && std::filesystem::is_regular_file(operand, unknown)) {
+    console::error_line({"quadratic: лишний аргумент «"_cp1251, operand,
+                         notebook ? "»; файл подаётся на ввод так: quadratic -n < "_cp1251
+                                  : "»; файл подаётся на ввод так: quadratic < "_cp1251,
+                         operand});
+  } else {
+    console::error_line({"quadratic: лишний аргумент «"_cp1251, operand, help_pointer});
+  }
+  return usage_error;
+}
+
+// getopt_long has found `argument` wrong: an option it does not know, or a long option given a
+// value, whose letter it leaves in optopt.
+int refuse_option(std::string_view argument) {
+  if (argument.starts_with("--") && optopt != 0) {
+    for (const option& known : long_options) {
+      if (known.val == optopt) {
+        return refuse_value(known.name, argument);
+      }
+    }
+  }
+  return refuse_unknown(argument);
 }
 
 // The arguments as getopt_long is to read them, ended by a null pointer as argv is: the system's
@@ -113,7 +165,7 @@ CommandLine answer_command_line(int argc, char** argv) {
       break;
     }
     if (found == '?') {
-      return {refuse(arguments[static_cast<std::size_t>(current)])};
+      return {refuse_option(arguments[static_cast<std::size_t>(current)])};
     }
     if (found == 'n') {
       notebook = true;
@@ -122,7 +174,7 @@ CommandLine answer_command_line(int argc, char** argv) {
     }
   }
   if (optind < argc) {
-    return {refuse(arguments[static_cast<std::size_t>(optind)])};
+    return {refuse_operand(arguments[static_cast<std::size_t>(optind)], notebook)};
   }
   if (request == Request::start) {
     return {std::nullopt, notebook ? Start::notebook : Start::banner};

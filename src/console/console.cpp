@@ -112,14 +112,20 @@ const platform::Screen& messages() {
 }
 
 // Standard error is the last place to report to, so a failure to write there has nowhere to go.
-void write_error_line(std::string_view before, std::string_view given, std::string_view after) {
+void write_error_line(std::initializer_list<std::string_view> texts_and_given) {
   const platform::Screen& screen = messages();
-  const std::string shown = platform::shown_in_line(screen, given);
   const platform::Screen bytes_as_they_are;
-  static_cast<void>(platform::write_to_error(screen, before) &&
-                    platform::write_to_error(bytes_as_they_are, shown) &&
-                    platform::write_to_error(screen, after) &&
-                    platform::write_to_error(bytes_as_they_are, "\n"));
+  bool given = false;
+  for (const std::string_view part : texts_and_given) {
+    const bool written =
+        given ? platform::write_to_error(bytes_as_they_are, platform::shown_in_line(screen, part))
+              : platform::write_to_error(screen, part);
+    if (!written) {
+      return;
+    }
+    given = !given;
+  }
+  static_cast<void>(platform::write_to_error(bytes_as_they_are, "\n"));
 }
 
 // The reason is the system's, in the language and codeset of the locale. Nothing waiting for
@@ -127,16 +133,12 @@ void write_error_line(std::string_view before, std::string_view given, std::stri
 [[noreturn]] void stream_failed(std::string_view what) {
   const int error = errno;
   locale_step();
-  write_error_line(what, std::strerror(error), {});
+  write_error_line({what, std::strerror(error)});
   platform::end_process(EXIT_FAILURE);
 }
 
 [[noreturn]] void output_failed() {
   stream_failed("quadratic: не удалось записать стандартный вывод: "_cp1251);
-}
-
-[[noreturn]] void input_failed() {
-  stream_failed("quadratic: не удалось прочитать стандартный ввод: "_cp1251);
 }
 
 bool write_out(std::string_view cp1251) {
@@ -147,6 +149,15 @@ bool write_out(std::string_view cp1251) {
     return platform::write_to_screen(streams.screen, cp1251);
   }
   return platform::write_all(cp1251.data(), cp1251.size());
+}
+
+// At a terminal standard error shows on the screen of standard output: the complaint gets a line
+// of its own, not the end of the prompt the reading was for.
+[[noreturn]] void input_failed() {
+  if (output_is_screen() && !streams.output.starts_line) {
+    static_cast<void>(write_out("\n"));
+  }
+  stream_failed("quadratic: не удалось прочитать стандартный ввод: "_cp1251);
 }
 
 void flush() {
@@ -485,10 +496,10 @@ void message_line(std::string_view cp1251) {
   }
 }
 
-void error_line(std::string_view before, std::string_view given, std::string_view after) {
+void error_line(std::initializer_list<std::string_view> texts_and_given) {
   // Whatever was written to standard output goes before the complaint.
   flush();
-  write_error_line(before, given, after);
+  write_error_line(texts_and_given);
 }
 
 void notebook_step() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -61,10 +62,11 @@ void wait(std::chrono::milliseconds duration);
 // Windows-1251 bytes. A text and a line end on standard output, written at once.
 void message_line(std::string_view cp1251);
 
-// One line on standard error, as the messages come: the Windows-1251 texts `before` and `after`,
-// and between them `given`, text in the locale's codeset from outside the program (such as an
-// argument), with each control character and each byte that is no text escaped (\n, \t, \x..).
-void error_line(std::string_view before, std::string_view given, std::string_view after);
+// One line on standard error, as the messages come, of parts that take turns: first a
+// Windows-1251 text, then text in the locale's codeset from outside the program (such as an
+// argument), with each control character and each byte that is no text escaped (\n, \t, \x..),
+// then a Windows-1251 text again, and so on.
+void error_line(std::initializer_list<std::string_view> texts_and_given);
 
 // The notebook's console. Its texts are UTF-8 and go where the messages go, in their codeset
 // (message_line), each sign that codeset lacks in plain text: √12 as sqrt(12), x² as x^2, x₁
