@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -391,6 +393,34 @@ TEST_P(Clearing, IsWhatTheTerminalsKindHas) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Clearing, ::testing::ValuesIn(clearing_cases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A terminal kind without cup that moves the cursor only left (cub1) or only right (cuf1) has no
+// line edited on it: the readings take the terminal's own line. Its terminfo entry is made here.
+class OneWayCursor : public EditorTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OneWayCursor, LeavesTheReadingsTheTerminalsOwnLine) {
+  char folder[] = "/tmp/quadratic-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string source = std::string(folder) + "/one-way.ti";
+  std::ofstream(source) << "one-way|a cursor that moves one way,\n\tcr=\\r, " << GetParam()
+                        << ",\n";
+  const auto made = testing_support::run_with_input({"/usr/bin/tic", "-o", folder, source}, "");
+  ASSERT_EQ(made.exit_status, 0) << "tic could not make the entry";
+  Terminal terminal(QUADRATIC_PROGRAM,
+                    {utf8_locale, "TERM=one-way", std::string("TERMINFO=") + folder}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(reaches(terminal, menu_end, canonical_with_echo));
+  // A line editor would have taken the terminal into its own mode by now.
+  EXPECT_TRUE(terminal.stays_quiet(std::chrono::milliseconds(300)));
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OneWayCursor, ::testing::Values("cub1=^H", "cuf1=\\E[C"),
+                         [](const auto& test) { return std::string(test.param).substr(0, 4); });
 
 // libedit's el_init returning nothing at the first reading, the menu's: from there on the
 // readings take the terminal's own line, with the settings the terminal had, also when the
