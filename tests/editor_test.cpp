@@ -399,15 +399,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Clearing, ::testing::ValuesIn(clearing_cases),
 class OneWayCursor : public EditorTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OneWayCursor, LeavesTheReadingsTheTerminalsOwnLine) {
-  char folder[] = "/tmp/quadratic-terminfo-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string source = std::string(folder) + "/one-way.ti";
+  std::string folder = std::filesystem::temp_directory_path() / "quadratic-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string source = folder + "/one-way.ti";
   std::ofstream(source) << "one-way|a cursor that moves one way,\n\tcr=\\r, " << GetParam()
                         << ",\n";
   const auto made = testing_support::run_with_input({"/usr/bin/tic", "-o", folder, source}, "");
   ASSERT_EQ(made.exit_status, 0) << "tic could not make the entry";
-  Terminal terminal(QUADRATIC_PROGRAM,
-                    {utf8_locale, "TERM=one-way", std::string("TERMINFO=") + folder}, before);
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM=one-way", "TERMINFO=" + folder}, before);
   ASSERT_TRUE(pause_is_waiting(terminal));
   terminal.type("x");
   ASSERT_TRUE(reaches(terminal, menu_end, canonical_with_echo));

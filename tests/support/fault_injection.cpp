@@ -15,8 +15,8 @@
 //   FAULT_READ_NUMBER=N            the Nth read of standard input fails with errno E (EIO unless
 //   FAULT_READ_ERRNO=E             set), or with E 0 answers no bytes, as at the end of the input
 //
-// Only the program's own calls of write are seen: the C library's stdio writes by a call of its
-// own, which no preloaded library replaces.
+// Only the program's own calls of write and read are seen: the C library's stdio writes by a
+// call of its own, which no preloaded library replaces.
 #include <dlfcn.h>
 #include <histedit.h>
 #include <termios.h>
