@@ -626,7 +626,8 @@ INSTANTIATE_TEST_SUITE_P(Continues, ContinueWithoutStop, ::testing::ValuesIn(con
 
 // Ctrl+D typed ahead ends the input at the reading it was typed for, with status 0: during the
 // banner, after the key for its pause and a menu choice, while the terminal still takes its own
-// line; and at a pause after an answer, together with the pause's key.
+// line; and at a pause after an answer, together with the pause's key. Typed right after a line
+// of the terminal's own, before the pause it comes to, it is that pause's key.
 TEST(CtrlDTypedAhead, DuringTheBannerEndsAtTheFirstReading) {
   const termios before = starting_settings();
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
@@ -644,6 +645,17 @@ TEST(CtrlDTypedAhead, WithThePausesKeyEndsAtTheNextReading) {
   ASSERT_TRUE(arrives(terminal, discriminant_and_answer_of_1_m3_2));
   terminal.type(std::string("x") + end_of_input_key);
   ASSERT_TRUE(arrives(terminal, "a= "));
+  ends_with_status_zero(terminal, before);
+}
+
+TEST(CtrlDTypedAhead, AfterALineOfTheTerminalsOwnIsThePausesKey) {
+  const termios before = starting_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM"}, before);
+  ASSERT_TRUE(at_first_coefficient(terminal, testing_support::any_settings));
+  terminal.type("1 -3 2\r" + end_of_input_key);
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2 + "\r\n\r\n" + pause_prompt));
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
   ends_with_status_zero(terminal, before);
 }
 

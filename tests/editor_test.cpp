@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -145,6 +147,27 @@ TEST_F(EditorTest, UpAndDownRecallEarlierLines) {
   end_the_input(terminal);
 }
 
+// The history keeps the last 100 lines: after 101, Up goes back to the second and no further.
+TEST_F(EditorTest, UpStopsAtTheOldestOfTheHundredLinesKept) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  // Each line with the key for the pause after its answer; the last 99 alternate, as the history
+  // keeps no line equal to the one before it.
+  std::string lines = "1 -3 2\rx1 0 -1\rx";
+  for (int i = 0; i < 99; ++i) {
+    lines += i % 2 == 0 ? "1 2 1\rx" : "1 2  1\rx";
+  }
+  terminal.type(lines);
+  for (int answered = 0; answered < 101; ++answered) {
+    ASSERT_TRUE(arrives(terminal, "Ответ: ")) << answered << " answers so far";
+  }
+  ASSERT_TRUE(ready_for_keys_after(terminal, "a= "));
+  terminal.type(repeated("\x1b[A", 101) + "\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 4\r\nОтвет: 1x= 1\r\n"));
+  ASSERT_TRUE(next_cycle(terminal));
+  end_the_input(terminal);
+}
+
 // A Cyrillic letter typed where a number is due reaches the readings, which fail on it as they
 // do on a pipe, also under the C locale, whose own codeset has no such letter and whose screen
 // is UTF-8.
@@ -189,6 +212,16 @@ TEST_P(CyrillicKey, ReachesTheReadings) {
 INSTANTIATE_TEST_SUITE_P(Locales, CyrillicKey, ::testing::ValuesIn(locale_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A character of four bytes is drawn once its last byte has come, before any key after it.
+TEST_F(EditorTest, CharacterOfFourBytesIsDrawnAtOnce) {
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
+  ASSERT_TRUE(start_answer_only(terminal));
+  terminal.type("\xf0\x9f\x98\x80");  // U+1F600
+  ASSERT_TRUE(arrives(terminal, "\xf0\x9f\x98\x80"));
+  terminal.type("\x15");  // Ctrl+U: the line is empty again
+  end_the_input(terminal);
+}
+
 // Ctrl+D on an empty line ends the input, after a line end, with nothing else on the screen.
 TEST_F(EditorTest, CtrlDAtAnEmptyLineEndsWithStatusZero) {
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, before);
@@ -199,11 +232,22 @@ TEST_F(EditorTest, CtrlDAtAnEmptyLineEndsWithStatusZero) {
 
 // A signal at a half-typed line: in terminal_test.cpp's table of signals.
 
-// A signal the program was started ignoring, as nohup leaves SIGHUP, stays ignored at a
-// half-typed line, which is still there to be finished.
-TEST_F(EditorTest, SignalIgnoredFromTheStartKeepsTheHalfTypedLine) {
+// A signal the program was started ignoring, as nohup leaves SIGHUP, or blocking, stays so at a
+// half-typed line, which is still there to be finished: the wait for a key lets through no
+// signal that the program was started blocking.
+struct SignalsLeftAlone {
+  const char* name;
+  bool ignored;  // or else blocked
+};
+
+void PrintTo(const SignalsLeftAlone& c, std::ostream* out) { *out << c.name; }
+
+class SignalFromTheStart : public EditorTest,
+                           public ::testing::WithParamInterface<SignalsLeftAlone> {};
+
+TEST_P(SignalFromTheStart, KeepsTheHalfTypedLine) {
   Launch launch{{QUADRATIC_PROGRAM}, {utf8_locale, xterm}};
-  launch.ignored_signals = {SIGHUP, SIGUSR1};
+  (GetParam().ignored ? launch.ignored_signals : launch.blocked_signals) = {SIGHUP, SIGUSR1};
   Terminal terminal(launch, before);
   ASSERT_TRUE(start_answer_only(terminal));
   terminal.type("1 -3");
@@ -216,6 +260,11 @@ TEST_F(EditorTest, SignalIgnoredFromTheStartKeepsTheHalfTypedLine) {
   ASSERT_TRUE(next_cycle(terminal));
   end_the_input(terminal);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalFromTheStart,
+                         ::testing::Values(SignalsLeftAlone{"ignored", true},
+                                           SignalsLeftAlone{"blocked", false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The program that a shell without job control started, in the shell's own process group: a
 // signal sent to the program alone at a half-typed line ends the program and reaches no other
@@ -345,6 +394,33 @@ TEST_P(Clearing, IsWhatTheTerminalsKindHas) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Clearing, ::testing::ValuesIn(clearing_cases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A terminal kind without cup that moves the cursor only left (cub1) or only right (cuf1) has no
+// line edited on it: the readings take the terminal's own line. Its terminfo entry is made here.
+class OneWayCursor : public EditorTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OneWayCursor, LeavesTheReadingsTheTerminalsOwnLine) {
+  std::string folder = std::filesystem::temp_directory_path() / "quadratic-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string source = folder + "/one-way.ti";
+  std::ofstream(source) << "one-way|a cursor that moves one way,\n\tcr=\\r, " << GetParam()
+                        << ",\n";
+  const auto made = testing_support::run_with_input({"/usr/bin/tic", "-o", folder, source}, "");
+  ASSERT_EQ(made.exit_status, 0) << "tic could not make the entry";
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM=one-way", "TERMINFO=" + folder}, before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(reaches(terminal, menu_end, canonical_with_echo));
+  // A line editor would have taken the terminal into its own mode by now.
+  EXPECT_TRUE(terminal.stays_quiet(std::chrono::milliseconds(300)));
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+  terminal.type("0\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OneWayCursor, ::testing::Values("cub1=^H", "cuf1=\\E[C"),
+                         [](const auto& test) { return std::string(test.param).substr(0, 4); });
+
 // libedit's el_init returning nothing at the first reading, the menu's: from there on the
 // readings take the terminal's own line, with the settings the terminal had, also when the
 // failed set-up had taken it out of them. The menu's choice is typed ahead at the pause, so no
@@ -376,6 +452,47 @@ TEST_P(EditorNotSetUp, ReadingsTakeTheTerminalsOwnLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EditorNotSetUp, ::testing::ValuesIn(editor_set_up_faults),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A read of the keys that fails at an edited line, the menu's: no bytes, as at the end of the
+// keys, or EIO, as a terminal that hung up answers, end the input quietly with status 0; any
+// other error ends the program with status 1 and the system's reason.
+struct FailedRead {
+  const char* name;
+  const char* error;  // FAULT_READ_ERRNO
+  int exit_status;
+  std::string ending;  // what arrives once the read has failed
+};
+
+void PrintTo(const FailedRead& c, std::ostream* out) { *out << c.name; }
+
+const FailedRead failed_reads[] = {
+    {"no_bytes", "0", 0, "\r\n"},
+    {"io_error", "5", 0, "\r\n"},
+    {"invalid_argument", "22", 1,
+     "quadratic: не удалось прочитать стандартный ввод: Invalid argument\r\n"},
+};
+
+class ReadThatFails : public EditorTest, public ::testing::WithParamInterface<FailedRead> {};
+
+TEST_P(ReadThatFails, EndsTheInputOrTheProgram) {
+  const FailedRead& c = GetParam();
+  // The pause's key is the first read, the first key at the menu the second.
+  Terminal terminal(QUADRATIC_PROGRAM,
+                    with_faults({utf8_locale, xterm}, {"FAULT_READ_NUMBER=2",
+                                                       std::string("FAULT_READ_ERRNO=") + c.error}),
+                    before);
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(ready_for_keys_after(terminal, menu_end));
+  terminal.type("1");
+  const auto ending = terminal.wait_for_exit();
+  EXPECT_EQ(ending.exit_status, c.exit_status);
+  EXPECT_EQ(terminal.unmatched(), c.ending);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReadThatFails, ::testing::ValuesIn(failed_reads),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // libedit's history_init returning nothing: the lines are still edited, and Up, with no earlier

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "exact.h"
 #include "exact_field.h"
+#include "exact_parts.h"
 
 namespace {
 
@@ -143,6 +145,28 @@ void expect_reference_decimals(const Equation& e) {
 Rational power_of_ten(int n) {
   const Integer power = boost::multiprecision::pow(Integer(10), static_cast<unsigned>(std::abs(n)));
   return n >= 0 ? Rational(power) : Rational(1, power);
+}
+
+// The search for a decimal's exponent starts at log10 |x|: far off, it still finds the digits,
+// but through a step for each power of ten between, each a division of thousands of digits.
+TEST(Decimals, SearchStartsAtTheExponent) {
+  using solver::exact::Surd;
+  const Integer big = boost::multiprecision::pow(Integer(10), 5'000);
+  const Integer far = boost::multiprecision::pow(Integer(10), 9'999);
+  const struct {
+    const char* what;
+    Surd x;
+    double log10;
+  } cases[] = {
+      {"7·10⁻⁹⁹⁹⁹", {Rational(Integer(7), far), 0, 1}, std::log10(7.0) - 9'999},
+      {"10⁴⁹⁹⁹·√2", {0, Rational(big / 10), 2}, 4'999 + std::log10(2.0) / 2},
+      {"10⁵⁰⁰⁰(1 + √2)", {Rational(big), Rational(big), 2}, 5'000 + std::log10(1 + std::sqrt(2.0))},
+      // 3/(√(10¹⁰⁰⁰⁰ + 3) + 10⁵⁰⁰⁰), its two parts cancelling.
+      {"√(10¹⁰⁰⁰⁰ + 3) − 10⁵⁰⁰⁰", {Rational(-big), 1, big * big + 3}, std::log10(1.5) - 5'000},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(solver::exact::log10_estimate(c.x), c.log10, 1e-6) << c.what;
+  }
 }
 
 TEST(Decimals, OfRootsThatCancel) {

@@ -82,6 +82,8 @@ std::vector<Equation> random_equations() {
   for (int i = 0; i < 1'000; ++i) {
     equations.push_back(from_roots(random));
   }
+  // Irrational roots (123455999 ± √2)/1000 whose six digits, 123456, are P + Q over M exactly.
+  equations.push_back({"1", "-246911,998", "15241383689,087999"});
   return equations;
 }
 
@@ -116,6 +118,25 @@ void expect_square_free(Integer r, const std::string& what) {
     }
   }
   EXPECT_TRUE(r == 1 || !is_perfect_square(r)) << what << ": " << r << " left";
+}
+
+// The times a prime divides n, taken out of n: past a power of it that fills 64 bits, and for
+// zero, which every power divides, none.
+TEST(SquareFactors, TakeFactorCountsThePrimeAndTakesItOut) {
+  const struct {
+    Integer n;
+    unsigned p;
+    unsigned times;
+    Integer left;
+  } cases[] = {{Integer(1) << 70 | 1, 2, 0, (Integer(1) << 70) + 1},
+               {(Integer(1) << 70) * 3, 2, 70, 3},
+               {boost::multiprecision::pow(Integer(3), 50) * 7, 3, 50, 7},
+               {0, 2, 0, 0}};
+  for (const auto& c : cases) {
+    Integer n = c.n;
+    EXPECT_EQ(solver::exact::take_factor(n, c.p), c.times) << c.n << " by " << c.p;
+    EXPECT_EQ(n, c.left) << c.n << " by " << c.p;
+  }
 }
 
 // E in lowest terms, written as a decimal exactly where the notebook's rule says so.

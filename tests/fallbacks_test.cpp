@@ -54,6 +54,8 @@ const Case cases[] = {
     {"параметр «x»", "параметр <<x>>", "параметр <<x>>"},
     {"√ и √-1", "sqrt и sqrt-1", "√ и √-1"},
     {"ok \xff\xe2\x88 end", "ok \xff\xe2\x88 end", "ok \xff\xe2\x88 end"},
+    // √'s bytes with the last one's top bits wrong ('Z' has the low bits of 0x9A): no √.
+    {"ok \xe2\x88Z end", "ok \xe2\x88Z end", "ok \xe2\x88Z end"},
 };
 
 TEST(Fallbacks, EachSignTheCodesetLacksIsPlainText) {
@@ -62,6 +64,13 @@ TEST(Fallbacks, EachSignTheCodesetLacksIsPlainText) {
     EXPECT_EQ(console::with_fallbacks(each.utf8, koi8_r_signs), each.koi8_r) << each.utf8;
     EXPECT_EQ(console::with_fallbacks(each.utf8, has_every_sign), each.utf8) << each.utf8;
   }
+}
+
+// A text that ends within a sign keeps the sign's bytes as they are, whatever follows in memory.
+TEST(Fallbacks, SignCutOffByTheEndStaysAsItsBytes) {
+  const std::string_view whole = "x = √2";
+  EXPECT_EQ(console::with_fallbacks(whole.substr(0, whole.size() - 2), lacks_every_sign),
+            "x = \xe2\x88");
 }
 
 // A radicand's subscripts stay as they are where the codeset has them and lacks only the √.

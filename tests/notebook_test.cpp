@@ -167,6 +167,12 @@ TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
   EXPECT_NE(beyond.output.find("Слишком длинное число: «99999999999999999999...»"),
             std::string::npos);
   EXPECT_EQ(beyond.output.find("Ответ"), std::string::npos);
+  // A word longer than the 20,000 bytes kept of one is too long as well, whatever it holds.
+  const Outcome longer =
+      testing_support::run_with_input(notebook_command, std::string(20'065, 'x') + " 1 1\n");
+  EXPECT_NE(longer.output.find("Слишком длинное число: «xxxxxxxxxxxxxxxxxxxx...»"),
+            std::string::npos)
+      << longer.output.substr(0, 300);
 }
 
 // A word that is no number is named whole in its line, each control character in it escaped,

@@ -289,8 +289,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyAtPause, ::testing::ValuesIn(keys),
 
 // However a signal ends the program, the terminal is left as it was found: also when the
 // signal comes while the pause has it in single-key mode, or the line editor has a half-typed
-// line or waits for the first key of one.
-enum class Where { pause, at_menu, edited_line, empty_edited_line };
+// line or waits for the first key of one, or is held in the echo of a key by the terminal's
+// output stopped (Ctrl+S).
+enum class Where { pause, at_menu, edited_line, empty_edited_line, echo_held };
 
 struct SignalCase {
   const char* name;
@@ -319,6 +320,7 @@ const SignalCase signal_cases[] = {
     {"sigterm_before_the_first_key_of_an_edited_line", "", SIGTERM, Where::empty_edited_line},
     {"ctrl_c_before_the_first_key_of_an_edited_line", interrupt_key, SIGINT,
      Where::empty_edited_line},
+    {"sigterm_while_an_edited_lines_echo_is_held", "", SIGTERM, Where::echo_held},
 };
 
 class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<SignalCase> {
@@ -346,6 +348,18 @@ class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<S
       }
       case Where::empty_edited_line:
         return at_first_coefficient(terminal, takes_single_keys);
+      case Where::echo_held: {
+        const auto reading = at_first_coefficient(terminal, takes_single_keys);
+        if (!reading) {
+          return reading;
+        }
+        terminal.type("\x13");  // Ctrl+S: the terminal writes nothing more until Ctrl+Q
+        terminal.type("1");
+        if (!terminal.stays_quiet(300ms)) {
+          return ::testing::AssertionFailure() << "the echo came though the output was stopped";
+        }
+        return ::testing::AssertionSuccess();
+      }
     }
     return ::testing::AssertionFailure() << "no such place";
   }
@@ -354,7 +368,8 @@ class SignalEnding : public TerminalTest, public ::testing::WithParamInterface<S
 TEST_P(SignalEnding, LeavesTheTerminalAsItWas) {
   const SignalCase& c = GetParam();
   testing_support::Environment environment = {utf8_locale};
-  if (c.where == Where::edited_line || c.where == Where::empty_edited_line) {
+  if (c.where == Where::edited_line || c.where == Where::empty_edited_line ||
+      c.where == Where::echo_held) {
     environment.push_back(xterm);
   }
   Terminal terminal(QUADRATIC_PROGRAM, environment, before);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulation.h"
+#include "fault_injection.h"
 #include "key_forms.h"
 #include "process.h"
 #include "terminal.h"
@@ -184,6 +185,81 @@ TEST_P(KeyPressedAtTheBannersPause, LeavesNothingForTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyPressedAtTheBannersPause, ::testing::ValuesIn(typed_ahead_keys()),
                          [](const auto& test) { return test.param.name; });
 
+// Keys typed at a pause as it waits, with what follows them at once: the pause takes its key,
+// and the terminal hands the rest over as one line when it takes its own line again. The next
+// pause finds its key in that line, also as the line's last byte; a key that only the byte after
+// it ends (a lone 0xD0, no whole UTF-8 character) leaves that byte to the readings, whether the
+// pause reads it from the terminal or from the line.
+struct KeysAtAPause {
+  const char* name;
+  std::string typed;
+  std::vector<std::string> answers;
+  bool last_pause_waits;  // for a key of its own, nothing typed being left for it
+};
+
+void PrintTo(const KeysAtAPause& c, std::ostream* out) { *out << c.name; }
+
+const KeysAtAPause keys_at_a_pause[] = {
+    {"next_pauses_key_last_in_the_line", "x1 2 1\r\x1b", {minus_one}, false},
+    {"key_ended_by_the_byte_after_it_in_the_line",
+     "x1 2 1\r\xd0"
+     "1\r-3\r2\r",
+     {minus_one, answer_of_1_m3_2},
+     true},
+    {"key_ended_by_the_byte_after_it_at_the_terminal",
+     "\xd0"
+     "1\r-3\r2\r",
+     {answer_of_1_m3_2},
+     true},
+};
+
+class KeysTypedAtAPause : public ::testing::TestWithParam<KeysAtAPause> {};
+
+TEST_P(KeysTypedAtAPause, ReachTheirPausesAndReadings) {
+  const KeysAtAPause& c = GetParam();
+  const termios before = testing_support::fresh_terminal_settings();
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM"}, before);
+  ASSERT_TRUE(at_first_coefficient(terminal, testing_support::any_settings));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type(c.typed);
+  for (const std::string& answer : c.answers) {
+    ASSERT_TRUE(arrives(terminal, answer));
+  }
+  if (c.last_pause_waits) {
+    ASSERT_TRUE(pause_is_waiting(terminal));
+    terminal.type("x");
+  }
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(terminal.screen().find(rejected_a), std::string::npos)
+      << ::testing::PrintToString(terminal.screen());
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysTypedAtAPause, ::testing::ValuesIn(keys_at_a_pause),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The terminal's own end-of-line character (stty eol) ends a line typed ahead as Enter does: the
+// pause takes it as its key, and the next equation, typed after it, is solved.
+TEST(TypedAhead, LineEndedByTheTerminalsEndOfLineCharacter) {
+  termios before = testing_support::fresh_terminal_settings();
+  before.c_cc[VEOL] = '#';
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, "TERM"}, before);
+  ASSERT_TRUE(at_first_coefficient(terminal, testing_support::any_settings));
+  terminal.type("1 -3 2\r#1 2 1\r");
+  ASSERT_TRUE(arrives(terminal, answer_of_1_m3_2));
+  ASSERT_TRUE(arrives(terminal, minus_one));
+  ASSERT_TRUE(pause_is_waiting(terminal));
+  terminal.type("x");
+  ASSERT_TRUE(arrives(terminal, "a= "));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
 // A paste far longer than the terminal's line buffer: the terminal hands the program several
 // equations with the keys between them at once, over and over.
 class Paste : public ::testing::TestWithParam<Readings> {};
@@ -235,6 +311,24 @@ TEST(OtherTerminal, PauseTakesOneKeyUnseen) {
   EXPECT_EQ(describe(terminal.settings()), describe(before)) << "at the menu after the pause";
   terminal.type("0\r");
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+}
+
+// There a prompt that cannot be written is reported with the write's own reason, not with the
+// one the question of whose terminal it is leaves behind.
+TEST(OtherTerminal, PromptThatCannotBeWrittenGivesItsReason) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
+  const termios before = testing_support::fresh_terminal_settings();
+  Launch launch({"/usr/bin/setsid", "-w", QUADRATIC_PROGRAM}, {utf8_locale, "TERM"});
+  launch.environment = testing_support::with_faults(
+      launch.environment,
+      {"FAULT_WRITE_STARTING=" + pause_prompt, "FAULT_WRITE_NUMBER=1", "FAULT_WRITE_ERRNO=28"});
+  Terminal terminal(launch, before);
+  ASSERT_TRUE(arrives(terminal,
+                      "quadratic: не удалось записать стандартный вывод: No space left on device"));
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 1);
   EXPECT_EQ(describe(terminal.settings()), describe(before));
 }
 

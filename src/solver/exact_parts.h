@@ -65,6 +65,10 @@ struct Decimal {
 };
 Decimal six_digits(const Surd& x);
 
+// log10 |x| for x ≠ 0, near enough to start six_digits' search for the decimal exponent: each
+// step of that search from a wrong start costs a division of numbers of thousands of digits.
+double log10_estimate(const Surd& x);
+
 // Texts. Minus is U+2212; a decimal has a comma.
 std::string integer_text(const Integer& n);
 std::string superscript(long n);

@@ -147,7 +147,8 @@ double log10_of(const Rational& x) {
   return log10_of(magnitude(numerator(x))) - log10_of(Integer(denominator(x)));
 }
 
-// log10 |x|, near enough to start the search for the decimal exponent: within one or two.
+}  // namespace
+
 double log10_estimate(const Surd& x) {
   if (x.q == 0) {
     return log10_of(x.p);
@@ -165,6 +166,8 @@ double log10_estimate(const Surd& x) {
   // The two parts cancel: |p + q√r| = |p² − q²r| / (|p| + |q|√r), which does not.
   return log10_of(Rational(x.p * x.p - x.q * x.q * x.r)) - sum;
 }
+
+namespace {
 
 // The floor of (A + B√r)/C, exactly: with t = ⌊√(B²r)⌋, B√r lies strictly between two
 // consecutive integers, so the floor is that of a quotient of integers.

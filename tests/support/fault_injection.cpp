@@ -1,7 +1,7 @@
 // A library that the fault tests preload into the program (LD_PRELOAD), so that a part of the
 // system the program relies on fails where the test says: libedit's el_init or history_init
-// returns nothing, or one write to standard output fails. Each fault is asked for in the
-// program's environment; without one, every call goes on to the real function.
+// returns nothing, one write to standard output fails, or one read of standard input. Each fault is
+// asked for in the program's environment; without one, every call goes on to the real function.
 //
 //   FAULT_EL_INIT=fail             el_init returns NULL at once, the terminal untouched
 //   FAULT_EL_INIT=fail_in_own_mode el_init returns NULL after it took the terminal out of its
@@ -12,9 +12,11 @@
 //   FAULT_WRITE_STARTING=BYTES     of FAULT_WRITE_STARTING (any write, when that is unset) fails,
 //   FAULT_WRITE_ERRNO=E            with errno E (EIO unless set), and writes nothing; the writes
 //                                  after it are written.
+//   FAULT_READ_NUMBER=N            the Nth read of standard input fails with errno E (EIO unless
+//   FAULT_READ_ERRNO=E             set), or with E 0 answers no bytes, as at the end of the input
 //
-// Only the program's own calls of write are seen: the C library's stdio writes by a call of its
-// own, which no preloaded library replaces.
+// Only the program's own calls of write and read are seen: the C library's stdio writes by a
+// call of its own, which no preloaded library replaces.
 #include <dlfcn.h>
 #include <histedit.h>
 #include <termios.h>
@@ -45,6 +47,18 @@ struct WriteFault {
 
 WriteFault write_fault;
 
+using ReadFunction = ssize_t(int, void*, size_t);
+
+// The failing read, read from the environment once, as the failing write is.
+struct ReadFault {
+  ReadFunction* real_read = nullptr;
+  long number = 0;  // of the read that fails, counted from 1; 0 for none
+  int error = EIO;
+  long seen = 0;
+};
+
+ReadFault read_fault;
+
 long number_in_environment(const char* name, long otherwise) {
   const char* value = std::getenv(name);
   return value == nullptr || *value == '\0' ? otherwise : std::strtol(value, nullptr, 10);
@@ -69,6 +83,12 @@ Function* next_definition(const char* name) {
     write_fault.starting_size = std::strlen(starting);
   }
   write_fault.error = static_cast<int>(number_in_environment("FAULT_WRITE_ERRNO", EIO));
+}
+
+[[gnu::constructor]] void read_read_fault() {
+  read_fault.real_read = next_definition<ReadFunction>("read");
+  read_fault.number = number_in_environment("FAULT_READ_NUMBER", 0);
+  read_fault.error = static_cast<int>(number_in_environment("FAULT_READ_ERRNO", EIO));
 }
 
 bool write_fails(int descriptor, const void* bytes, size_t size) {
@@ -98,6 +118,18 @@ extern "C" ssize_t write(int descriptor, const void* bytes, size_t size) {
     return -1;
   }
   return write_fault.real_write(descriptor, bytes, size);
+}
+
+extern "C" ssize_t read(int descriptor, void* bytes, size_t size) {
+  if (descriptor == STDIN_FILENO && read_fault.number != 0 &&
+      ++read_fault.seen == read_fault.number) {
+    if (read_fault.error == 0) {
+      return 0;
+    }
+    errno = read_fault.error;
+    return -1;
+  }
+  return read_fault.real_read(descriptor, bytes, size);
 }
 
 extern "C" EditLine* el_init(const char* program, FILE* input, FILE* output, FILE* error) {

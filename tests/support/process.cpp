@@ -103,17 +103,20 @@ struct Prepared {
 };
 
 // A test runner may ignore or block signals; a program started from a shell gets the defaults,
-// but for those the launch ignores.
-void set_signal_handling(const std::vector<int>& ignored) {
+// but for those the launch ignores or blocks.
+void set_signal_handling(const Launch& launch) {
   for (int signal = 1; signal < NSIG; ++signal) {
     std::signal(signal, SIG_DFL);
   }
-  for (const int signal : ignored) {
+  for (const int signal : launch.ignored_signals) {
     std::signal(signal, SIG_IGN);
   }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (const int signal : launch.blocked_signals) {
+    sigaddset(&blocked, signal);
+  }
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
 }
 
 // In the child: makes `stream` what the launch says; false when it cannot.
@@ -166,7 +169,7 @@ bool connect(int stream, const Stream& how, int terminal, int child_end) {
   if (setrlimit(RLIMIT_CORE, &no_core) != 0 || setrlimit(RLIMIT_FSIZE, &file_size) != 0) {
     _exit(126);
   }
-  set_signal_handling(launch.ignored_signals);
+  set_signal_handling(launch);
   if (launch.traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
     _exit(126);
   }

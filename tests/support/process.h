@@ -76,6 +76,7 @@ struct Launch {
   Stream output;
   Stream error;
   std::vector<int> ignored_signals;  // ignored from the start, as nohup or a shell may leave them
+  std::vector<int> blocked_signals;  // blocked from the start, as a parent may leave them
   rlim_t file_size_limit = RLIM_INFINITY;  // the largest file the child may write
   // A pseudo-terminal's slave side, or -1: the child's controlling terminal, in a session of its
   // own, as a person's shell starts a program.
