@@ -103,9 +103,9 @@ TEST(ExtendedWays, AgreeBesideTiesOfSinglePrecision) {
 TEST(ExtendedWays, AgreeWhereTwoABeyondRange) {
   Generator random;
   expect_same_ways(200'000, [&] {
-    const float a = std::ldexp(random.significand(), 127);
-    const float b = std::ldexp(random.significand(), random.power(60, 127));
-    const float c = std::ldexp(random.significand(), random.power(-40, 0));
+    const float a = random.scaled_significand(127, 127);
+    const float b = random.scaled_significand(60, 127);
+    const float c = random.scaled_significand(-40, 0);
     return Coefficients{a, b, c};
   });
 }

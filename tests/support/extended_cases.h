@@ -49,7 +49,9 @@ inline std::string shown(const Solution& s) {
   return text.str();
 }
 
-// The random numbers are the same on every run, so that a failure can be run again.
+// The random numbers are the same on every run, so that a failure can be run again, and with every
+// compiler: each draw is a statement of its own, as the order in which a function's arguments or
+// an operator's operands are drawn is the compiler's choice (g++ and clang differ).
 class Generator {
  public:
   float any_finite() {
@@ -67,14 +69,16 @@ class Generator {
   // Within a factor of 2^8 of the largest float, where a + a and the products leave its range.
   float huge() {
     const std::uint32_t exponent = 247 + static_cast<std::uint32_t>(below(8));
-    return compat::bit_cast<float>(sign() | exponent << 23 | mantissa());
+    const std::uint32_t sign_bit = sign();
+    return compat::bit_cast<float>(sign_bit | exponent << 23 | mantissa());
   }
   float small_integer() { return static_cast<float>(below(41)) - 20; }
   // An odd whole number whose square needs 25 bits, times a power of two: its square lies
   // halfway between two floats.
   float tie_root(int power) {
     const int root = 4097 + 2 * static_cast<int>(below(700));
-    return std::ldexp(static_cast<float>(root), power) * (below(2) == 0 ? 1.0F : -1.0F);
+    const float sign_of_root = below(2) == 0 ? 1.0F : -1.0F;
+    return std::ldexp(static_cast<float>(root), power) * sign_of_root;
   }
   float of_any_kind() {
     switch (below(5)) {
@@ -91,7 +95,15 @@ class Generator {
     }
   }
   // A random float of [1, 2) with its sign.
-  float significand() { return compat::bit_cast<float>(sign() | 127U << 23 | mantissa()); }
+  float significand() {
+    const std::uint32_t sign_bit = sign();
+    return compat::bit_cast<float>(sign_bit | 127U << 23 | mantissa());
+  }
+  // A float of [1, 2) with its sign, times 2 to a power within [lowest, highest].
+  float scaled_significand(int lowest, int highest) {
+    const float drawn = significand();
+    return std::ldexp(drawn, power(lowest, highest));
+  }
   int power(int lowest, int highest) {
     return lowest + static_cast<int>(below(static_cast<std::uint64_t>(highest - lowest + 1)));
   }
@@ -112,18 +124,20 @@ inline Coefficients beside_a_tie(Generator& random) {
   const int fraction = random.power(52, 68);
   if (random.power(0, 1) == 0) {
     const float b = random.tie_root(random.power(-70, 50));
-    const float a = std::ldexp(random.significand(), random.power(-40, 40));
+    const float a = random.scaled_significand(-40, 40);
     const double four_ac = static_cast<double>(b) * b * std::ldexp(1.0, -fraction);
-    const float c = static_cast<float>(four_ac / (4.0 * a)) * (random.power(0, 1) == 0 ? 1 : -1);
-    return {a, b, c};
+    const float sign_of_c = random.power(0, 1) == 0 ? 1 : -1;
+    return {a, b, static_cast<float>(four_ac / (4.0 * a)) * sign_of_c};
   }
   const int power = random.power(-30, 30);
-  const float a = std::ldexp(3.0F, power) * (random.power(0, 1) == 0 ? 1 : -1);
+  const float sign_of_a = random.power(0, 1) == 0 ? 1 : -1;
+  const float a = std::ldexp(3.0F, power) * sign_of_a;
   const float odd = static_cast<float>(0x800001 + 2 * random.power(0, 0x155554));
   const float c = std::ldexp(odd, random.power(-30, 30)) * (a > 0 ? -1.0F : 1.0F);
   const double four_ac = 4.0 * a * c;
   const float b = static_cast<float>(std::sqrt(-four_ac * std::ldexp(1.0, -fraction)));
-  return {a, b * (random.power(0, 1) == 0 ? 1 : -1), c};
+  const float sign_of_b = random.power(0, 1) == 0 ? 1 : -1;
+  return {a, b * sign_of_b, c};
 }
 
 }  // namespace testing_support

@@ -7,7 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const transcripts = join(root, 'tests', 'transcripts');
 export const pagePath = process.env.QUADRATIC_PAGE ?? join(root, 'build', 'web', 'quadratic.html');
 export const nativeProgram =
