@@ -264,6 +264,9 @@
       }
       return lines.join('\n');
     },
+    columns() {
+      return terminal.cols;
+    },
     sessionStatus() {
       return session && session.over ? session.status : null;
     },

@@ -198,10 +198,50 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     assert.equal(await page.evaluate(() => window.quadratic.sessionStatus()), 0);
   });
 
-  test('the menu\'s link starts the program with its menu again', async () => {
+  test('the menu\'s link starts the program again, and its 0 ends it as main returns', async () => {
     await page.click('#menu-link');
     assert.equal(new URL(page.url()).hash, '');
     await screenShows(page, pausePrompt);
+    await page.keyboard.press('Enter');
+    await screenShows(page, 'Выберите режим');
+    await page.keyboard.type('0\r');
+    await screenShows(page, 'Программа завершена');
+    assert.equal(await page.evaluate(() => window.quadratic.sessionStatus()), 0);
+    // Enter starts it again, as the page says.
+    await page.keyboard.press('Enter');
+    await screenShows(page, 'Вас приветствует');
+    assert.equal(await page.evaluate(() => window.quadratic.sessionStatus()), null);
+  });
+
+  test('the terminal follows the window, and a line longer than a row is edited whole', async () => {
+    await screenShows(page, pausePrompt);
+    await page.keyboard.press('Enter');
+    await screenShows(page, 'Выберите режим');
+    await page.keyboard.type('1\r');
+    await screenShows(page, 'a= ');
+    const wide = await page.evaluate(() => window.quadratic.columns());
+    await page.setViewportSize({ width: 400, height: 600 });
+    await page.waitForFunction((before) => window.quadratic.columns() < before, wide,
+      { timeout: 5000 }).catch(() => {});
+    const narrow = await page.evaluate(() => window.quadratic.columns());
+    assert.ok(narrow < wide, `the terminal kept ${wide} columns in a narrower window (${narrow})`);
+    // Digits past the row's end; Home, a "1" and Delete of the first "0" at the start.
+    const digits = '0'.repeat(narrow + 5);
+    await page.keyboard.type(digits);
+    await page.keyboard.press('Home');
+    await page.keyboard.type('1');
+    await page.keyboard.press('Delete');
+    await page.keyboard.press('End');
+    await page.keyboard.type('5');
+    await page.setViewportSize({ width: 1000, height: 800 });
+    // Drawn again where it was, once: no row of an earlier drawing is left above it.
+    const line = `a= 1${digits.slice(1)}5`;
+    await waitForScreen(page, (text) => text.replaceAll('\n', '').endsWith(line) &&
+      text.split('a= ').length === 2, 'the whole line once after the resize');
+    await page.keyboard.press('Enter');
+    await screenShows(page, 'b= ');
+    await page.keyboard.press('Control+D');
+    await screenShows(page, 'Программа завершена');
   });
 
   test('no request left the page, and its console had no error', () => {
