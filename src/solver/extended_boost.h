@@ -3,8 +3,9 @@
 // and serves the solver only within two limits, which solve_in keeps (tests/extended_ways_test.cpp
 // shows both, and that solve_in never goes beyond them):
 // - there are no subnormals: a result below x87's smallest normal value is lost;
-// - + and - round wrongly in Boost 1.74 when the operands' exponents differ by exactly 65 and the
-//   larger one's significand is odd.
+// - a difference (- of values of one sign, + of values of opposite signs) rounds wrongly in Boost
+//   1.74 when the operands' exponents differ by exactly 65 and the larger one's significand is
+//   odd.
 // solve_in's operands of + and - have at most 48 significant bits (products of two floats, sums
 // of floats), so none is odd at the 64th bit, and its values stay within about 2^-300 and 2^300.
 #pragma once
