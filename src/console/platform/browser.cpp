@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +70,8 @@ int byte_of_this_key() {
   return byte < 0 ? no_byte : byte;
 }
 
-// The next key typed; a resize, an empty key.
-KeyPress next_key(bool& resized) {
+// The next key typed at the keyboard of `screen`; a resize, an empty key.
+KeyPress next_key(const Screen& screen, bool& resized) {
   resized = false;
   bool first = true;
   return read_key(
@@ -85,7 +84,7 @@ KeyPress next_key(bool& resized) {
         resized = byte == terminal_resized;
         return byte < 0 ? no_byte : byte;
       },
-      true);
+      keys_are_utf8(screen));
 }
 
 // What the editor's keys do: the functions of libedit that the POSIX editor binds them to.
@@ -374,13 +373,18 @@ void edit(Action action, const KeyPress& key) {
   }
 }
 
-void begin_line(const Screen& screen, std::string_view prompt) {
-  std::string utf8;
+// Windows-1251 text as `screen` shows it.
+std::string shown_on(const Screen& screen, std::string_view cp1251) {
+  std::string shown;
   char converted[4096];
-  while (!prompt.empty()) {
-    utf8.append(converted, convert_for_screen(screen, prompt, converted, sizeof converted));
+  while (!cp1251.empty()) {
+    shown.append(converted, convert_for_screen(screen, cp1251, converted, sizeof converted));
   }
-  editor.prompt = characters_of(utf8);
+  return shown;
+}
+
+void begin_line(const Screen& screen, std::string_view prompt) {
+  editor.prompt = characters_of(shown_on(screen, prompt));
   editor.line.clear();
   editor.cursor = 0;
   editor.drawn_offset = 0;
@@ -431,7 +435,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt, const char*
   begin_line(screen, prompt);
   for (;;) {
     bool resized = false;
-    const KeyPress key = next_key(resized);
+    const KeyPress key = next_key(screen, resized);
     const Action action = action_of(key);
     if (action == Action::delete_or_end && editor.line.empty()) {
       return 0;
@@ -449,14 +453,9 @@ long read_edited_line(const Screen& screen, std::string_view prompt, const char*
 }
 
 bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
-  std::string shown;
-  char converted[4096];
-  while (!prompt.empty()) {
-    shown.append(converted, convert_for_screen(screen, prompt, converted, sizeof converted));
-  }
-  write_text(shown);
+  write_text(shown_on(screen, prompt));
   for (bool resized = true; resized;) {
-    next_key(resized);
+    next_key(screen, resized);
   }
   return write_text("\n");
 }
