@@ -19,6 +19,16 @@ function script(path) {
 }
 
 const modules = join(here, 'node_modules');
+
+// The licences of what the page holds, as the text of an HTML element.
+function escaped(text) {
+  return text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
+}
+const licences = [
+  ['quadratic', join(here, '..', 'LICENSE')],
+  ['xterm.js', join(modules, '@xterm/xterm/LICENSE')],
+  ['@xterm/addon-fit', join(modules, '@xterm/addon-fit/LICENSE')],
+].map(([name, path]) => `${name}\n\n${readFileSync(path, 'utf8').trim()}`).join('\n\n\n');
 const parts = {
   XTERM_CSS: readFileSync(join(modules, '@xterm/xterm/css/xterm.css'), 'utf8'),
   XTERM_JS: script(join(modules, '@xterm/xterm/lib/xterm.js')),
@@ -26,6 +36,7 @@ const parts = {
   PROGRAM_WASM: readFileSync(programPath.replace(/\.js$/, '.wasm')).toString('base64'),
   PROGRAM_JS: script(programPath),
   PAGE_JS: script(join(here, 'page.js')),
+  LICENSES: escaped(licences),
 };
 
 let page = readFileSync(join(here, 'page.html'), 'utf8');
