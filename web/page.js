@@ -124,15 +124,6 @@
   function sessionHost(current) {
     return {
       terminal: true,
-      read(size) {
-        return this.waitForByte().then((first) => {
-          const bytes = [first];
-          while (bytes.length < size && current.keys.length > 0) {
-            bytes.push(current.keys.shift());
-          }
-          return Uint8Array.from(bytes.filter((byte) => byte >= 0));
-        });
-      },
       waitForByte() {
         return new Promise((resolve) => {
           const take = () => {
