@@ -47,6 +47,14 @@ function lastScreen(text) {
   return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/^\n+/, '').trimEnd();
 }
 
+// From the banner's pause, through the menu, to the first reading of mode `choice`.
+async function enterMode(page, pauseKey, choice) {
+  await page.keyboard.press(pauseKey);
+  await screenShows(page, 'Выберите режим');
+  await page.keyboard.type(`${choice}\r`);
+  await screenShows(page, 'a= ');
+}
+
 describe('quadratic.html', { timeout: 240_000 }, () => {
   let browser;
   let page;
@@ -81,10 +89,7 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
   });
 
   test('mode 2 typed: editing, the pause, history, paste, keys typed ahead, Ctrl+D', async () => {
-    await page.keyboard.press('x');
-    await screenShows(page, 'Выберите режим');
-    await page.keyboard.type('2\r');
-    await screenShows(page, 'a= ');
+    await enterMode(page, 'x', 2);
     // x1, Home, Delete: 1.
     await page.keyboard.type('x1');
     await page.keyboard.press('Home');
@@ -144,10 +149,7 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     await page.click('#start-again');
     await screenShows(page, pausePrompt);
     assert.equal(await page.isVisible('#start-again'), false);
-    await page.keyboard.press('Enter');
-    await screenShows(page, 'Выберите режим');
-    await page.keyboard.type('1\r');
-    await screenShows(page, 'a= ');
+    await enterMode(page, 'Enter', 1);
     await page.keyboard.type('1\r');
     await screenShows(page, 'b= ');
     // -3 77, Ctrl+W: "-3 ".
@@ -215,10 +217,7 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
 
   test('the terminal follows the window, and a line longer than a row is edited whole', async () => {
     await screenShows(page, pausePrompt);
-    await page.keyboard.press('Enter');
-    await screenShows(page, 'Выберите режим');
-    await page.keyboard.type('1\r');
-    await screenShows(page, 'a= ');
+    await enterMode(page, 'Enter', 1);
     const wide = await page.evaluate(() => window.quadratic.columns());
     await page.setViewportSize({ width: 400, height: 600 });
     await page.waitForFunction((before) => window.quadratic.columns() < before, wide,
