@@ -58,6 +58,20 @@ for cross_architecture in "${cross_architectures[@]}"; do
 done
 unset cross_architecture
 
+# scripts/page and scripts/test-web: emscripten, chromium (the tests drive it headless) and
+# Node.js with npm, which installs xterm.js and playwright-core from web/package-lock.json. A
+# Node.js of another origin than Debian's (NodeSource's) brings its own npm, which Debian's npm
+# package cannot be installed beside.
+web_packages=(emscripten chromium nodejs)
+
+# need_web_packages: need_packages for the page's build and tests, npm among them where it is not
+# there yet.
+need_web_packages() {
+  local packages=("${web_packages[@]}")
+  command -v npm >/dev/null || packages+=(npm)
+  need_packages "${packages[@]}"
+}
+
 # scripts/bench (not part of scripts/test).
 bench_packages=(libbenchmark-dev)
 

@@ -1,7 +1,7 @@
-// The two ways of carrying the extended precision, x87's long double and MPFR's emulation of it,
-// give the same Solution bit for bit: on random coefficients of every kind a reading can give,
-// and on coefficients built so that b*b - 4*a*c lies just beside a tie of single precision,
-// where a narrower format (double) would round D the other way.
+// The ways of carrying the extended precision, x87's long double, MPFR's emulation of it and
+// Boost's (the page's), give the same Solution bit for bit: on random coefficients of every kind a
+// reading can give, and on coefficients built so that b*b - 4*a*c lies just beside a tie of single
+// precision, where a narrower format (double) would round D the other way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,136 +15,50 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "arithmetic.h"
+#include "extended_boost.h"
+#include "extended_cases.h"
 #include "extended_mpfr.h"
 
 namespace {
 
 using solver::Solution;
+using testing_support::beside_a_tie;
+using testing_support::bits;
+using testing_support::Coefficients;
+using testing_support::Generator;
+using testing_support::same;
+using testing_support::shown;
 
-struct Coefficients {
-  float a;
-  float b;
-  float c;
-};
-
-std::string shown(const Coefficients& k) {
-  std::ostringstream text;
-  text << std::hexfloat << k.a << " " << k.b << " " << k.c << std::defaultfloat
-       << std::setprecision(9) << " (" << k.a << " " << k.b << " " << k.c << ")";
-  return text.str();
-}
-
-std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
-
-bool same(const Solution& x87, const Solution& mpfr) {
-  return x87.roots == mpfr.roots && bits(x87.D) == bits(mpfr.D) &&
-         bits(x87.minus_b) == bits(mpfr.minus_b) && bits(x87.two_a) == bits(mpfr.two_a) &&
-         bits(x87.s) == bits(mpfr.s) && bits(x87.plus_numerator) == bits(mpfr.plus_numerator) &&
-         bits(x87.minus_numerator) == bits(mpfr.minus_numerator) && bits(x87.x) == bits(mpfr.x) &&
-         bits(x87.x2) == bits(mpfr.x2);
-}
-
-std::string shown(const Solution& s) {
-  std::ostringstream text;
-  text << std::hexfloat << "roots " << static_cast<int>(s.roots) << " D " << s.D << " minus_b "
-       << s.minus_b << " two_a " << s.two_a << " s " << s.s << " numerators " << s.plus_numerator
-       << " " << s.minus_numerator << " x " << s.x << " x2 " << s.x2;
-  return text.str();
-}
-
-// Compares the two ways on every triple `next` gives; fails with the first few that differ.
-template <class Next>
-void expect_same_ways(int count, Next next) {
+// Compares one way with x87's on every triple of `cases`; fails with the first few that differ.
+template <class Way>
+void expect_same_as_x87(const char* name, const std::vector<Coefficients>& cases) {
   int differing = 0;
-  for (int i = 0; i < count && differing < 5; ++i) {
-    const Coefficients k = next();
+  for (const Coefficients& k : cases) {
     const Solution x87 = solver::solve_in<long double>(k.a, k.b, k.c);
-    const Solution mpfr = solver::solve_in<solver::mpfr_extended>(k.a, k.b, k.c);
-    if (!same(x87, mpfr)) {
-      ++differing;
-      ADD_FAILURE() << "a b c = " << shown(k) << "\n  x87:  " << shown(x87)
-                    << "\n  MPFR: " << shown(mpfr);
-    }
-  }
-}
-
-// The random numbers are the same on every run, so that a failure can be run again.
-class Generator {
- public:
-  float any_finite() {
-    for (;;) {
-      const float value = std::bit_cast<float>(static_cast<std::uint32_t>(engine_()));
-      if (std::isfinite(value)) {
-        return value;
+    const Solution other = solver::solve_in<Way>(k.a, k.b, k.c);
+    if (!same(x87, other)) {
+      ADD_FAILURE() << "a b c = " << shown(k) << "\n  x87:   " << shown(x87) << "\n  " << name
+                    << ": " << shown(other);
+      if (++differing == 5) {
+        return;
       }
     }
   }
-  // Exponent field 0: zeros of both signs and the subnormals.
-  float subnormal() {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(engine_()) & 0x807fffffU);
-  }
-  // Within a factor of 2^8 of the largest float, where a + a and the products leave its range.
-  float huge() {
-    const std::uint32_t exponent = 247 + static_cast<std::uint32_t>(below(8));
-    return std::bit_cast<float>(sign() | exponent << 23 | mantissa());
-  }
-  float small_integer() { return static_cast<float>(below(41)) - 20; }
-  // An odd whole number whose square needs 25 bits, times a power of two: its square lies
-  // halfway between two floats.
-  float tie_root(int power) {
-    const int root = 4097 + 2 * static_cast<int>(below(700));
-    return std::ldexp(static_cast<float>(root), power) * (below(2) == 0 ? 1.0F : -1.0F);
-  }
-  float of_any_kind() {
-    switch (below(5)) {
-      case 0:
-        return subnormal();
-      case 1:
-        return huge();
-      case 2:
-        return small_integer();
-      case 3:
-        return tie_root(static_cast<int>(below(120)) - 72);
-      default:
-        return any_finite();
-    }
-  }
-  // A random float of [1, 2) with its sign.
-  float significand() { return std::bit_cast<float>(sign() | 127U << 23 | mantissa()); }
-  int power(int lowest, int highest) {
-    return lowest + static_cast<int>(below(static_cast<std::uint64_t>(highest - lowest + 1)));
-  }
+}
 
- private:
-  std::uint64_t below(std::uint64_t bound) { return engine_() % bound; }
-  std::uint32_t sign() { return below(2) == 0 ? 0 : 0x80000000U; }
-  std::uint32_t mantissa() { return static_cast<std::uint32_t>(engine_()) & 0x7fffffU; }
-
-  std::mt19937_64 engine_{20261221};
-};
-
-// Beside a tie: b*b is halfway between two floats and 4*a*c a fraction 2^-52 to 2^-68 of it, of
-// either sign; or -4*a*c is the tie (12 times an odd number below 2^25 / 3) and b*b the fraction.
-// Double keeps fractions down to 2^-53 and rounds smaller ones onto the tie; the 64-bit
-// significand keeps them down to 2^-64.
-Coefficients beside_a_tie(Generator& random) {
-  const int fraction = random.power(52, 68);
-  if (random.power(0, 1) == 0) {
-    const float b = random.tie_root(random.power(-70, 50));
-    const float a = std::ldexp(random.significand(), random.power(-40, 40));
-    const double four_ac = static_cast<double>(b) * b * std::ldexp(1.0, -fraction);
-    const float c = static_cast<float>(four_ac / (4.0 * a)) * (random.power(0, 1) == 0 ? 1 : -1);
-    return {a, b, c};
+// Compares MPFR's way and Boost's with x87's on `count` triples that `next` gives.
+template <class Next>
+void expect_same_ways(int count, Next next) {
+  std::vector<Coefficients> cases;
+  cases.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    cases.push_back(next());
   }
-  const int power = random.power(-30, 30);
-  const float a = std::ldexp(3.0F, power) * (random.power(0, 1) == 0 ? 1 : -1);
-  const float odd = static_cast<float>(0x800001 + 2 * random.power(0, 0x155554));
-  const float c = std::ldexp(odd, random.power(-30, 30)) * (a > 0 ? -1.0F : 1.0F);
-  const double four_ac = 4.0 * a * c;
-  const float b = static_cast<float>(std::sqrt(-four_ac * std::ldexp(1.0, -fraction)));
-  return {a, b * (random.power(0, 1) == 0 ? 1 : -1), c};
+  expect_same_as_x87<solver::mpfr_extended>("MPFR ", cases);
+  expect_same_as_x87<solver::boost_extended>("Boost", cases);
 }
 
 // D as it would come out in double: b*b and 4*a*c exact, the difference rounded to 53 bits. The
@@ -189,9 +103,9 @@ TEST(ExtendedWays, AgreeBesideTiesOfSinglePrecision) {
 TEST(ExtendedWays, AgreeWhereTwoABeyondRange) {
   Generator random;
   expect_same_ways(200'000, [&] {
-    const float a = std::ldexp(random.significand(), 127);
-    const float b = std::ldexp(random.significand(), random.power(60, 127));
-    const float c = std::ldexp(random.significand(), random.power(-40, 0));
+    const float a = random.scaled_significand(127, 127);
+    const float b = random.scaled_significand(60, 127);
+    const float c = random.scaled_significand(-40, 0);
     return Coefficients{a, b, c};
   });
 }
@@ -337,5 +251,131 @@ TEST(ExtendedWays, AgreeOnOperationsAtTheEdgesOfTheRange) {
   mpfr_set_emin(smallest);
   mpfr_set_emax(largest);
 }
+
+namespace boost_limits {
+
+using solver::boost_extended;
+
+int significant_bits(const boost_extended& value) {
+  const auto& significand = value.value.backend().bits();
+  return 64 - static_cast<int>(boost::multiprecision::backends::eval_lsb(significand));
+}
+
+bool is_finite_nonzero(const boost_extended& value) {
+  return boost::multiprecision::isfinite(value.value) && value.value != 0;
+}
+
+// What solve_in asked of Boost's way: the widest operand of + and - and the exponents of every
+// value it made.
+struct Reach {
+  int widest_sum_operand = 0;
+  int lowest_exponent = 0;
+  int highest_exponent = 0;
+};
+
+Reach reach;
+
+void note(const boost_extended& value) {
+  if (is_finite_nonzero(value)) {
+    const int exponent = value.value.backend().exponent();
+    reach.lowest_exponent = std::min(reach.lowest_exponent, exponent);
+    reach.highest_exponent = std::max(reach.highest_exponent, exponent);
+  }
+}
+
+void note_sum_operand(const boost_extended& value) {
+  if (is_finite_nonzero(value)) {
+    reach.widest_sum_operand = std::max(reach.widest_sum_operand, significant_bits(value));
+  }
+  note(value);
+}
+
+// Boost's way, watched: every value made and every operand of + and - is noted in `reach`.
+struct watched {
+  watched() = default;
+  explicit watched(float value) : inner(value) { note(inner); }
+  explicit watched(const boost_extended& value) : inner(value) { note(inner); }
+  boost_extended inner;
+};
+
+watched operator+(const watched& left, const watched& right) {
+  note_sum_operand(left.inner);
+  note_sum_operand(right.inner);
+  return watched{left.inner + right.inner};
+}
+watched operator-(const watched& left, const watched& right) {
+  note_sum_operand(left.inner);
+  note_sum_operand(right.inner);
+  return watched{left.inner - right.inner};
+}
+watched operator*(const watched& left, const watched& right) {
+  return watched{left.inner * right.inner};
+}
+watched operator/(const watched& left, const watched& right) {
+  return watched{left.inner / right.inner};
+}
+watched operator-(const watched& value) { return watched{-value.inner}; }
+watched square_root(const watched& value) { return watched{solver::square_root(value.inner)}; }
+float single(const watched& value) { return solver::single(value.inner); }
+solver::no_boost_range range_for(const watched& /*kind_of_value*/) { return {}; }
+
+// solve_in keeps within the limits of Boost's way on coefficients of every kind, at the largest
+// and smallest floats and beside ties: its sums take operands of at most 48 significant bits, so
+// that none is odd at the 64th, and its values stay within 2^-300 and 2^300, far from x87's
+// subnormals.
+TEST(ExtendedWays, SolverKeepsWithinTheLimitsOfBoostsWay) {
+  reach = {};
+  Generator random;
+  for (int i = 0; i < 300'000; ++i) {
+    Coefficients k =
+        i % 2 == 0 ? Coefficients{random.of_any_kind(), random.of_any_kind(), random.of_any_kind()}
+                   : beside_a_tie(random);
+    if (k.a == 0) {
+      k.a = 1;
+    }
+    static_cast<void>(solver::solve_in<watched>(k.a, k.b, k.c));
+  }
+  for (const float extreme : {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min()}) {
+    static_cast<void>(solver::solve_in<watched>(extreme, extreme, -extreme));
+    static_cast<void>(
+        solver::solve_in<watched>(extreme, std::numeric_limits<float>::denorm_min(), extreme));
+  }
+  EXPECT_LE(reach.widest_sum_operand, 48);
+  EXPECT_LT(reach.widest_sum_operand, boost_extended::widest_safe_sum_operand);
+  EXPECT_GE(reach.lowest_exponent, -300);
+  EXPECT_LE(reach.highest_exponent, 300);
+  // The watch must see what it is for: floats' products and the smallest subnormals.
+  EXPECT_EQ(reach.widest_sum_operand, 48);
+  EXPECT_LT(reach.lowest_exponent, -290);
+}
+
+// The limits are real, as the type says: a result below x87's smallest normal value is lost where
+// x87 keeps it, and the difference of an odd 64-bit significand and one 65 binades lower rounds
+// wrongly. Beyond them Boost's way is no x87, and the solver must not go there.
+TEST(ExtendedWays, BoostsWayHasTheLimitsItNames) {
+  const long double smallest_normal = std::numeric_limits<long double>::min();
+  const long double x87_subnormal = smallest_normal / 8;
+  const boost_extended boost_subnormal =
+      boost_extended{boost_extended::format{smallest_normal}} / boost_extended{8.0F};
+  EXPECT_NE(x87_subnormal, 0);
+  EXPECT_FALSE(boost_extended::has_subnormals);
+  EXPECT_NE(boost_subnormal.value.convert_to<long double>(), x87_subnormal);
+
+  std::mt19937_64 engine(65);
+  int misrounded = 0;
+  for (int i = 0; i < 10'000; ++i) {
+    const long double larger =
+        std::ldexp(static_cast<long double>(engine() | 1U | 1ULL << 63), -63);
+    const long double smaller = std::ldexp(static_cast<long double>(engine() | 1ULL << 63),
+                                           -63 - boost_extended::exponent_difference_misrounded);
+    const boost_extended difference = boost_extended{boost_extended::format{larger}} -
+                                      boost_extended{boost_extended::format{smaller}};
+    misrounded += difference.value.convert_to<long double>() != larger - smaller;
+  }
+  EXPECT_GT(misrounded, 0);
+}
+
+}  // namespace boost_limits
 
 }  // namespace

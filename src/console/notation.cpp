@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "float_chars.h"
+
 namespace console {
 
 namespace {
@@ -55,8 +57,8 @@ std::size_t format_number(float value, char* out) {
     return format_small_whole_number(value, out);
   }
   // The exact binary value is rounded once, ties to even, as printf's "%.6g" does in the C locale.
-  const auto result = std::to_chars(out, out + number_text_capacity, static_cast<double>(value),
-                                    std::chars_format::general, 6);
+  const auto result =
+      compat::to_chars_general(out, out + number_text_capacity, static_cast<double>(value), 6);
   return widen_exponent(out, static_cast<std::size_t>(result.ptr - out));
 }
 

@@ -9,6 +9,8 @@
 #include <limits>
 #include <system_error>
 
+#include "float_chars.h"
+
 namespace console::detail {
 
 namespace {
@@ -76,7 +78,7 @@ double nearest_double(const Decimal& decimal) {
   end = std::to_chars(end, text + sizeof text, clamped(decimal.exponent, conversion_exponent_bound))
             .ptr;
   double value = 0;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
+  if (compat::from_chars(text, end, value).ec == std::errc::result_out_of_range) {
     // The mantissa lies in [0.1, 1), so only a positive exponent can overflow.
     return decimal.exponent > 0 ? HUGE_VAL : 0.0;
   }

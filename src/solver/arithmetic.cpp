@@ -1,15 +1,19 @@
 #include "arithmetic.h"
 
-#ifdef QUADRATIC_EXTENDED_MPFR
+#if defined(QUADRATIC_EXTENDED_MPFR)
 #include "extended_mpfr.h"
+#elif defined(QUADRATIC_EXTENDED_BOOST)
+#include "extended_boost.h"
 #else
 #include <limits>
 #endif
 
 namespace solver {
 
-#ifdef QUADRATIC_EXTENDED_MPFR
+#if defined(QUADRATIC_EXTENDED_MPFR)
 using extended = mpfr_extended;
+#elif defined(QUADRATIC_EXTENDED_BOOST)
+using extended = boost_extended;
 #else
 // The build chooses MPFR wherever long double is another format; this one must not lose x87's
 // unnoticed.

@@ -35,7 +35,8 @@ struct Solution {
 // nearest), in which b*b, 4*a*c, -b and a+a of single-precision values are exact; the
 // discriminant, the square root and the roots are rounded to single precision only where they
 // are stored or written. `Extended` is that format: long double where the machine has it
-// (extended_x87.h), MPFR's emulation of it elsewhere (extended_mpfr.h). Each gives
+// (extended_x87.h), MPFR's emulation of it elsewhere (extended_mpfr.h), Boost's in the page
+// (extended_boost.h). Each gives
 // `Extended{float}`, + - * / and negation, `square_root`, `single`, the rounding to float, and
 // `range_for`, what must be held while a solution is computed in it (for MPFR, x87's exponent
 // range).
@@ -68,7 +69,8 @@ Solution solve_in(float a, float b, float c) {
   return solution;
 }
 
-// In the build's way: MPFR's where QUADRATIC_EXTENDED_MPFR is defined, x87's otherwise.
+// In the build's way: MPFR's where QUADRATIC_EXTENDED_MPFR is defined, Boost's in the page
+// (QUADRATIC_EXTENDED_BOOST), x87's otherwise.
 Solution solve(float a, float b, float c);
 
 }  // namespace solver
