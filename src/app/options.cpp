@@ -84,7 +84,7 @@ int refuse_value(std::string_view name, std::string_view argument) {
 bool needs_no_quotes(std::string_view name) {
   constexpr std::string_view plain =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+:@-";
-  return !name.empty() && std::ranges::all_of(name, [&](char c) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [&](char c) {
     return static_cast<unsigned char>(c) >= 0x80 || plain.find(c) != std::string_view::npos;
   });
 }
