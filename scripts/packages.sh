@@ -16,8 +16,9 @@ base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
 # The g++ build's tests (scripts/test --quick): GoogleTest; MPFR, for the comparison of the
 # solver's two ways of extended precision; the locales' sources and charmaps, from which
 # scripts/test makes the test locales with localedef; mount, which hides the conversion modules
-# in a mount namespace of a test's own.
-test_packages=(libgtest-dev libmpfr-dev locales mount)
+# in a mount namespace of a test's own; ncurses-bin (infocmp) and ncurses-base, whose terminfo
+# entries give the keys of each terminal the key tests type.
+test_packages=(libgtest-dev libmpfr-dev locales mount ncurses-bin ncurses-base)
 
 # The clang++ build and its tests.
 clang_packages=(clang libgtest-dev)

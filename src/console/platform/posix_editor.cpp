@@ -32,6 +32,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,14 +63,20 @@ constexpr Binding control_keys[] = {
     {"^U", "vi-kill-line-prev"},
 };
 
+// How a read of a key's byte went: a byte came, the keys have ended, the read failed, or no byte
+// came within the time the rest of a sequence has.
+enum class KeyByteRead { byte, ended, failed, too_late };
+
 // What the editor keeps for the line being read, set afresh, whole, as each line begins.
 struct ThisLine {
   // Whether the terminal is in the editor's own mode yet.
   bool own_mode_entered = false;
   // Whether the keys have ended (a terminal that hung up), as against failed.
   bool keys_ended = false;
-  // What the last read of a key's byte returned: 1, 0 at the end of the keys, -1 on an error.
-  int last_read = 1;
+  // How the last read of a key's byte went.
+  KeyByteRead last_read = KeyByteRead::byte;
+  // How many lines up the history the line shown is.
+  int history_steps_up = 0;
   // The bound sequence being handed to libedit, a byte a call.
   KeyPress bound;
   std::size_t handed = 0;
@@ -336,48 +343,120 @@ void enter_own_mode_once() {
   }
 }
 
+// How long the rest of an escape sequence may take once a byte past its Esc has come: a
+// terminal sends a key's bytes together, even over a slow link, while a person who typed Esc and
+// "[" as Alt+[ types what follows a good while later, as text. readline waits as long.
+constexpr auto rest_of_sequence_wait = std::chrono::milliseconds(500);
+
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
 // The keys typed ahead come first; a Ctrl+D among them is the key it is in single-key mode. It
-// waits for the byte itself, so a terminal another program left non-blocking waits as well.
-// Returns 1, 0 at the end of the keys, -1 on an error.
-int read_key_byte(EditLine* line, char& byte) {
+// waits for the byte itself, so a terminal another program left non-blocking waits as well; for
+// ever, or, for the rest of a sequence, until `deadline`.
+KeyByteRead read_key_byte(EditLine* line, char& byte,
+                          const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   enter_own_mode_once();
   for (;;) {
     draw_again_if_asked(line);
     if (typed_ahead_waits()) {
       const int key = take_typed_ahead();
       byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
-      return 1;
+      return KeyByteRead::byte;
     }
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&watched, 1, nullptr, &editor.mask_while_waiting) < 0) {
+    const timespec left = deadline ? time_left_until(*deadline) : timespec{};
+    const int ready = ppoll(&watched, 1, deadline ? &left : nullptr, &editor.mask_while_waiting);
+    if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return -1;
+      return KeyByteRead::failed;
+    }
+    if (ready == 0) {
+      return KeyByteRead::too_late;
     }
     const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
-    if (count >= 0) {
-      return static_cast<int>(count);
+    if (count > 0) {
+      return KeyByteRead::byte;
+    }
+    if (count == 0) {
+      return KeyByteRead::ended;
     }
     if (errno != EAGAIN) {
-      return -1;
+      return KeyByteRead::failed;
     }
   }
 }
 
-// The next byte of a key, for the key grammar; what the read returned is kept for the line.
-int next_key_byte(EditLine* line) {
-  char byte = 0;
-  ThisLine& state = editor.this_line;
-  state.last_read = read_key_byte(line, byte);
-  return state.last_read == 1 ? static_cast<unsigned char>(byte) : no_byte;
+// The bytes of one key for the key grammar, what each read returned kept for the line. The first
+// byte, and those after an Esc alone, are waited for as long as it takes: Esc is a prefix, as in
+// emacs. Past that the key ends where the keys pause, and what comes after the pause is typed
+// text.
+struct KeyBytes {
+  EditLine* line;
+  bool escapes_only = true;
+
+  int operator()() {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (!escapes_only) {
+      deadline = std::chrono::steady_clock::now() + rest_of_sequence_wait;
+    }
+    char byte = 0;
+    ThisLine& state = editor.this_line;
+    state.last_read = read_key_byte(line, byte, deadline);
+    if (state.last_read != KeyByteRead::byte) {
+      return no_byte;
+    }
+    const int read = static_cast<unsigned char>(byte);
+    escapes_only = escapes_only && read == escape_byte;
+    return read;
+  }
+};
+
+// The function of libedit's that `key` is bound to here, or nullptr for a key that does nothing.
+const char* bound_function(const KeyPress& key) {
+  const std::string_view read = kept_bytes(key);
+  if (is_too_long(key)) {
+    return nullptr;
+  }
+  const auto* found = std::find_if(std::begin(bound_sequences), std::end(bound_sequences),
+                                   [&](const Binding& bound) { return read == bound.keys; });
+  return found == std::end(bound_sequences) ? nullptr : found->function;
 }
 
-bool is_bound(const KeyPress& key) {
-  const std::string_view read = kept_bytes(key);
-  return !is_too_long(key) && std::any_of(std::begin(bound_sequences), std::end(bound_sequences),
-                                          [&](const Binding& bound) { return read == bound.keys; });
+int history_entries() {
+  HistEvent event;
+  return editor.history != nullptr && history(editor.history, &event, H_GETSIZE) == 0 ? event.num
+                                                                                      : 0;
+}
+
+// Ctrl+P and Ctrl+N, which emacs's keys bind to the history as Up and Down.
+constexpr wchar_t history_up_key = L'\x10';
+constexpr wchar_t history_down_key = L'\x0e';
+
+// Whether a key that moves through the history is to reach libedit. Its ed-next-history below
+// the newest line puts back the line it saved when it last went up, another line's or none, in
+// place of the line typed: Down does nothing there, as in a shell's editor, and the editor counts
+// the steps up to know where that is.
+bool history_move_passes(bool up) {
+  int& steps_up = editor.this_line.history_steps_up;
+  if (up) {
+    steps_up = std::min(steps_up + 1, history_entries());
+    return true;
+  }
+  if (steps_up == 0) {
+    return false;
+  }
+  --steps_up;
+  return true;
+}
+
+// Whether a bound key reaches libedit.
+bool passes(const char* function) {
+  const std::string_view name = function;
+  if (name == "ed-prev-history" || name == "ed-next-history") {
+    return history_move_passes(name == "ed-prev-history");
+  }
+  return true;
 }
 
 // The character a key that sends no escape sequence gives libedit; false for one that does
@@ -411,23 +490,28 @@ int read_character(EditLine* line, wchar_t* character) {
       return 1;
     }
     draw_marks_again_if_changed(line);
-    const KeyPress key = read_key([line] { return next_key_byte(line); }, MB_CUR_MAX > 1);
+    const KeyPress key = read_key(KeyBytes{line}, MB_CUR_MAX > 1);
     if (key.left_over != -1) {
       put_back_typed_ahead(key.left_over);
     }
     if (key.size == 0) {
-      state.keys_ended = state.last_read == 0;
+      state.keys_ended = state.last_read == KeyByteRead::ended;
       *character = L'\0';
-      return state.last_read;
+      return state.keys_ended ? 0 : -1;
     }
     if (key.bytes[0] == escape_byte) {
-      if (is_bound(key)) {
+      const char* function = bound_function(key);
+      if (function != nullptr && passes(function)) {
         state.bound = key;
         state.handed = 0;
       }
       continue;
     }
     if (character_of(key, *character)) {
+      if ((*character == history_up_key || *character == history_down_key) &&
+          !history_move_passes(*character == history_up_key)) {
+        continue;
+      }
       editor.zero_width_typed = editor.zero_width_typed || wcwidth(*character) == 0;
       return 1;
     }
