@@ -17,8 +17,9 @@ base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
 # solver's two ways of extended precision; the locales' sources and charmaps, from which
 # scripts/test makes the test locales with localedef; mount, which hides the conversion modules
 # in a mount namespace of a test's own; ncurses-bin (infocmp) and ncurses-base, whose terminfo
-# entries give the keys of each terminal the key tests type.
-test_packages=(libgtest-dev libmpfr-dev locales mount ncurses-bin ncurses-base)
+# entries give the keys of each terminal the key tests type; tmux, the terminal that wraps its
+# lines again at a resize, in which the tests of drawing at resizes run the program.
+test_packages=(libgtest-dev libmpfr-dev locales mount ncurses-bin ncurses-base tmux)
 
 # The clang++ build and its tests.
 clang_packages=(clang libgtest-dev)

@@ -312,6 +312,9 @@ const char cursor_question[] = "\x1b[6n";
       drawn = arrives(terminal, part);
     }
   }
+  // On a terminal that wraps its lines again the editor draws the line whole over libedit's
+  // drawing: the screen is looked at once that has arrived too.
+  terminal.stays_quiet(std::chrono::milliseconds(150));
   return drawn;
 }
 

@@ -192,8 +192,11 @@ std::string character_under_cursor(const LineInfoW* typed) {
 // From the cursor where libedit left it, the prompt and the whole line over libedit's drawing,
 // then, for a cursor inside the line, back to the prompt's start and over again up to the cursor.
 // The cells are the same but for the marks, so nothing is cleared. A cursor at the right margin
-// has its wrap made, as libedit makes it, by the character under it written again.
-void draw_with_marks(EditLine* line) {
+// has its wrap made, as libedit makes it, by the character under it written again. Written whole,
+// character after character, the rows of a wrapped line are one line to the terminal: libedit
+// moves down a row over the blanks that end one instead, and a terminal that wraps its lines
+// again at a resize (tmux) takes such rows for lines of their own.
+void draw_whole(EditLine* line) {
   const int width = screen_width(line);
   if (width <= 0) {
     return;
@@ -225,21 +228,34 @@ bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
              state.drawn_with_marks;
 }
 
-// After a key that changed a line with a combining mark, the line is drawn again in place, with
-// its marks. The terminal's cursor is where the marks' lack of columns puts it.
+// After a key that changed a line with a combining mark, or one that had a mark when it was last
+// drawn with its marks (the mark erased, or the character under it), the line is drawn again in
+// place: libedit would leave an erased mark on the screen, in a cell it takes to hold only the
+// character. The terminal's cursor is where the marks' lack of columns puts it.
 void draw_marks_again_if_changed(EditLine* line) {
   if (!editor.zero_width_typed) {
     return;
   }
   const LineInfoW* typed = el_wline(line);
-  if (!holds_zero_width(typed) || drawn_with_marks_as_it_is(typed)) {
+  const bool marks_drawn = std::any_of(editor.this_line.drawn_with_marks.begin(),
+                                       editor.this_line.drawn_with_marks.end(),
+                                       [](wchar_t character) { return wcwidth(character) == 0; });
+  if ((!holds_zero_width(typed) && !marks_drawn) || drawn_with_marks_as_it_is(typed)) {
     return;
   }
   const int width = screen_width(line);
   const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
   std::fwrite(clearing.data(), 1, clearing.size(), stdout);
   el_set(line, EL_REFRESH);
-  draw_with_marks(line);
+  // A terminal that wraps its lines again needs the rows of the line to be one line of its own
+  // (draw_whole). libedit takes a terminal narrower than two columns for one 80 wide; its picture
+  // of the rows is then no guide to drawing over it.
+  const int columns = columns_now();
+  const bool rows_rejoined =
+      editor.resizing == Resizing::wraps_again && columns >= 2 && screen_width(line) == columns;
+  if (holds_zero_width(el_wline(line)) || rows_rejoined) {
+    draw_whole(line);
+  }
 }
 
 // How long the terminal has to say where its cursor is; on a local terminal it answers at once.
@@ -323,8 +339,14 @@ void draw_again_if_asked(EditLine* line) {
   }
   el_resize(line);
   el_set(line, EL_REFRESH);
-  if (holds_zero_width(el_wline(line))) {
-    draw_with_marks(line);
+  // A terminal that wraps its lines again needs the rows of the line to be one line of its own
+  // (draw_whole). libedit takes a terminal narrower than two columns for one 80 wide; its picture
+  // of the rows is then no guide to drawing over it.
+  const int columns = columns_now();
+  const bool rows_rejoined =
+      editor.resizing == Resizing::wraps_again && columns >= 2 && screen_width(line) == columns;
+  if (holds_zero_width(el_wline(line)) || rows_rejoined) {
+    draw_whole(line);
   }
 }
 
