@@ -60,8 +60,9 @@ for cross_architecture in "${cross_architectures[@]}"; do
 done
 unset cross_architecture
 
-# scripts/bench (not part of scripts/test).
-bench_packages=(libbenchmark-dev)
+# scripts/bench (not part of scripts/test), and strace, which counts the system calls of the
+# program at a terminal.
+bench_packages=(libbenchmark-dev strace)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {
