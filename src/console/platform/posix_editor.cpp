@@ -370,10 +370,12 @@ void enter_own_mode_once() {
 // "[" as Alt+[ types what follows a good while later, as text. readline waits as long.
 constexpr auto rest_of_sequence_wait = std::chrono::milliseconds(500);
 
-// Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
-// The keys typed ahead come first; a Ctrl+D among them is the key it is in single-key mode. It
-// waits for the byte itself, so a terminal another program left non-blocking waits as well; for
-// ever, or, for the rest of a sequence, until `deadline`.
+// Reads one byte and no more: the keys typed after the line stay in the terminal for the pause,
+// and those typed after a Ctrl+D that ends the input for the shell, which no program can hand
+// back to the terminal once it has read them. The keys typed ahead come first; a Ctrl+D among
+// them is the key it is in single-key mode. It waits for the byte itself, so a terminal another
+// program left non-blocking waits as well; for ever, or, for the rest of a sequence, until
+// `deadline`.
 KeyByteRead read_key_byte(EditLine* line, char& byte,
                           const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   enter_own_mode_once();
