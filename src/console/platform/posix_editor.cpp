@@ -36,9 +36,9 @@
 #include <string>
 #include <string_view>
 
+#include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
-#include "posix_io.h"
 #include "posix_keyboard.h"
 #include "posix_screen.h"
 #include "posix_terminal.h"
@@ -558,7 +558,7 @@ void end_editor() {
 // whose codeset is not UTF-8 while the screen is (C, POSIX, Latin-1), it would drop or garble a
 // Cyrillic letter typed; it gets UTF-8 then. Nothing else depends on LC_CTYPE by now: the
 // screen's conversion is chosen, and the readings take bytes.
-void read_keys_as_the_screen_sends_them(const Screen& screen) {
+void read_keys_as_the_screen_sends_them(const Cp1251Conversion& screen) {
   if (screen.keys_in_utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
@@ -576,7 +576,7 @@ Resizing resizing_named_in_the_environment() {
   return Resizing::unknown;
 }
 
-bool set_up_editor(const Screen& screen) {
+bool set_up_editor(const Cp1251Conversion& screen) {
   if (editor.line != nullptr) {
     return true;
   }
@@ -616,7 +616,7 @@ bool set_up_editor(const Screen& screen) {
 // Puts `cp1251` in the screen's codeset into the prompt; false when it does not fit, or when
 // the locale's codeset, in which libedit reads the prompt to measure it, cannot read it (UTF-8
 // under the C locale).
-bool prepare_prompt(const Screen& screen, std::string_view cp1251) {
+bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
   char* const prompt = editor.prompt;
   constexpr std::size_t capacity = sizeof editor.prompt;
   std::size_t size = 0;
@@ -700,7 +700,8 @@ const char* guarded_line(const termios* before, int& count) {
 
 }  // namespace
 
-long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, const char*& line) {
+long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp1251,
+                      const char*& line) {
   // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
   termios before;
   const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
@@ -719,7 +720,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, cons
     editor.prompt[0] = '\0';
     editor.prompt_columns = 0;
     if (!write_to_screen(screen, prompt_cp1251)) {
-      return -1;
+      return read_failed;
     }
   }
   int count = 0;
@@ -728,7 +729,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, cons
     if (count == 0) {
       return 0;
     }
-    return errno == EIO ? read_io_error : -1;
+    return errno == EIO ? read_io_error : read_failed;
   }
   remember({line, static_cast<std::size_t>(count)});
   return count;
