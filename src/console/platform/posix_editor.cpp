@@ -247,15 +247,7 @@ void draw_marks_again_if_changed(EditLine* line) {
   const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
   std::fwrite(clearing.data(), 1, clearing.size(), stdout);
   el_set(line, EL_REFRESH);
-  // A terminal that wraps its lines again needs the rows of the line to be one line of its own
-  // (draw_whole). libedit takes a terminal narrower than two columns for one 80 wide; its picture
-  // of the rows is then no guide to drawing over it.
-  const int columns = columns_now();
-  const bool rows_rejoined =
-      editor.resizing == Resizing::wraps_again && columns >= 2 && screen_width(line) == columns;
-  if (holds_zero_width(el_wline(line)) || rows_rejoined) {
-    draw_whole(line);
-  }
+  draw_whole(line);
 }
 
 // How long the terminal has to say where its cursor is; on a local terminal it answers at once.
