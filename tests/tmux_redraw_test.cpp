@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "emulation.h"
 #include "process.h"
 
 namespace {
@@ -120,6 +121,9 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 class TmuxRedraw : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (testing_support::programs_emulated) {
+      GTEST_SKIP() << testing_support::started_without_the_emulator;
+    }
     ASSERT_TRUE(tmux.start(40)) << "tmux did not start";
     ASSERT_TRUE(tmux.shows(". . .")) << tmux.screen();
     tmux.type("x");
