@@ -77,53 +77,53 @@ bool write_all(const char* bytes, std::size_t size) {
 }
 
 // Nothing here is a screen or a keyboard, so the console never asks for these.
-Screen open_screen() {
+Cp1251Conversion open_screen() {
   fuzz::check(false, "a pipe is not shown as a screen");
   return {};
 }
 
-// As a Screen made by default has it (platform.h): a key of several bytes is UTF-8.
-bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
+// As a Cp1251Conversion made by default has it (platform.h): a key of several bytes is UTF-8.
+bool keys_are_utf8(const Cp1251Conversion& screen) { return screen.keys_in_utf8; }
 
-bool write_to_screen(const Screen&, std::string_view) {
+bool write_to_screen(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "a pipe is not written as a screen");
   return false;
 }
 
 // The program runs with no argument, so it has nothing to complain of.
-bool write_to_error(const Screen&, std::string_view) {
+bool write_to_error(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes nothing to standard error");
   return false;
 }
 
 // Nor anything to answer on its command line.
-bool write_everywhere(const Screen&, std::string_view) {
+bool write_everywhere(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes no usage and no version");
   return false;
 }
 
-std::string shown_in_line(const Screen&, std::string_view) {
+std::string shown_in_line(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments names none");
   return {};
 }
 
 // The program without arguments starts no notebook.
-bool messages_have(const Screen&, char32_t) {
+bool messages_have(const Cp1251Conversion&, char32_t) {
   fuzz::check(false, "the program without arguments writes no notebook");
   return false;
 }
 
-std::string messages_form(const Screen&, std::string_view) {
+std::string messages_form(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes no notebook");
   return {};
 }
 
-std::string given_in_form(const Screen&, std::string_view) {
+std::string given_in_form(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes no notebook");
   return {};
 }
 
-bool write_form_everywhere(const Screen&, std::string_view) {
+bool write_form_everywhere(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes no notebook");
   return false;
 }
@@ -139,12 +139,12 @@ bool line_editor_serves() {
   return false;
 }
 
-long read_edited_line(const Screen&, std::string_view, const char*&) {
+long read_edited_line(const Cp1251Conversion&, std::string_view, const char*&) {
   fuzz::check(false, "a pipe is not read through a line editor");
-  return -1;
+  return read_failed;
 }
 
-bool pause_at_keyboard(const Screen&, std::string_view) {
+bool pause_at_keyboard(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "a pipe has no keyboard to wait for");
   return false;
 }

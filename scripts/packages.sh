@@ -16,8 +16,10 @@ base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
 # The g++ build's tests (scripts/test --quick): GoogleTest; MPFR, for the comparison of the
 # solver's two ways of extended precision; the locales' sources and charmaps, from which
 # scripts/test makes the test locales with localedef; mount, which hides the conversion modules
-# in a mount namespace of a test's own.
-test_packages=(libgtest-dev libmpfr-dev locales mount)
+# in a mount namespace of a test's own; ncurses-bin (infocmp) and ncurses-base, whose terminfo
+# entries give the keys of each terminal the key tests type; tmux, the terminal that wraps its
+# lines again at a resize, in which the tests of drawing at resizes run the program.
+test_packages=(libgtest-dev libmpfr-dev locales mount ncurses-bin ncurses-base tmux)
 
 # The clang++ build and its tests.
 clang_packages=(clang libgtest-dev)
@@ -72,8 +74,9 @@ need_web_packages() {
   need_packages "${packages[@]}"
 }
 
-# scripts/bench (not part of scripts/test).
-bench_packages=(libbenchmark-dev)
+# scripts/bench (not part of scripts/test), and strace, which counts the system calls of the
+# program at a terminal.
+bench_packages=(libbenchmark-dev strace)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {

@@ -85,6 +85,8 @@ std::vector<KeyCase> key_cases() {
       {"ctrl_left", "1 3 2" + repeated("\x1b[1;5D", 2) + "-"},
       {"alt_left", "1 3 2" + repeated("\x1b[1;3D", 2) + "-"},
       {"esc_then_left", "1 3 2" + repeated("\x1b\x1b[D", 2) + "-"},
+      {"rxvt_ctrl_left", "1 3 2" + repeated("\x1bOd", 2) + "-"},
+      {"old_xterm_ctrl_left", "1 3 2" + repeated("\x1b[5D", 2) + "-"},
       {"esc_then_b", "1 3 2" +
                          repeated("\x1b"
                                   "b",
@@ -93,6 +95,8 @@ std::vector<KeyCase> key_cases() {
       {"ctrl_right", "1 -3\x01\x1b[1;5C\x1b[1;5C 2"},
       {"alt_right", "1 -3\x01\x1b[1;3C\x1b[1;3C 2"},
       {"esc_then_right", "1 -3\x01\x1b\x1b[C\x1b\x1b[C 2"},
+      {"rxvt_ctrl_right", "1 -3\x01\x1bOc\x1bOc 2"},
+      {"old_xterm_ctrl_right", "1 -3\x01\x1b[5C\x1b[5C 2"},
       {"home_as_csi_h", "-3 2\x1b[H1 "},
       {"home_as_rxvt_sends_it", "-3 2\x1b[7~1 "},
       {"end_as_csi_f", "1 -3\x01\x1b[F 2"},
@@ -308,6 +312,9 @@ const char cursor_question[] = "\x1b[6n";
       drawn = arrives(terminal, part);
     }
   }
+  // On a terminal that wraps its lines again the editor draws the line whole over libedit's
+  // drawing: the screen is looked at once that has arrived too.
+  terminal.stays_quiet(std::chrono::milliseconds(150));
   return drawn;
 }
 

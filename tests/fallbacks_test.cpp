@@ -100,7 +100,7 @@ std::string in_codeset(const std::string& utf8, const char* codeset) {
 }
 
 // What the notebook writes of `utf8` under the locale now set.
-std::string written(const console::platform::Screen& screen, std::string_view utf8) {
+std::string written(const console::platform::Cp1251Conversion& screen, std::string_view utf8) {
   return console::platform::messages_form(
       screen, console::with_fallbacks(utf8, [&screen](char32_t code_point) {
         return console::platform::messages_have(screen, code_point);
@@ -110,7 +110,7 @@ std::string written(const console::platform::Screen& screen, std::string_view ut
 // The screen the program opens under the locale now set, its conversion closed at the end of the
 // test rather than kept for the process's life as the program keeps it.
 struct OpenedScreen {
-  console::platform::Screen screen = console::platform::open_screen();
+  console::platform::Cp1251Conversion screen = console::platform::open_screen();
   OpenedScreen() = default;
   OpenedScreen(const OpenedScreen&) = delete;
   OpenedScreen& operator=(const OpenedScreen&) = delete;
@@ -146,7 +146,7 @@ TEST(FallbacksUnderLocale, TheLocalesCodesetKeepsTheSignsItHas) {
     const testing_support::ScopedLocale scoped(each.locale.name);
     ASSERT_TRUE(scoped.set());
     const OpenedScreen opened;
-    const console::platform::Screen& screen = opened.screen;
+    const console::platform::Cp1251Conversion& screen = opened.screen;
     const char* const codeset =
         each.locale.name == testing_support::c_ascii.name ? "UTF-8" : each.locale.codeset;
     EXPECT_EQ(written(screen, each.utf8), in_codeset(each.expected, codeset))

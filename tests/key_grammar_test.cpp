@@ -3,11 +3,13 @@
 // of the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "key_forms.h"
 #include "key_press.h"
+#include "terminfo_keys.h"
 
 namespace {
 
@@ -50,6 +52,29 @@ TEST_P(KeyForm, IsOneKeyAloneAndBeforeAnother) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, KeyForm, ::testing::ValuesIn(testing_support::key_forms),
                          [](const auto& test) { return test.param.name; });
+
+// Every key of each terminal terminfo knows, in its entry's own form.
+class TerminfoKeys : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TerminfoKeys, AreEachOneKeyAloneAndBeforeAnother) {
+  for (const auto& key : testing_support::terminfo_keys(GetParam())) {
+    if (testing_support::is_mouse_report_prefix(key)) {
+      continue;
+    }
+    SCOPED_TRACE(key.capability + " " + ::testing::PrintToString(key.bytes));
+    EXPECT_EQ(keys_of(key.bytes), key.bytes);
+    EXPECT_EQ(keys_of(key.bytes + "7"), key.bytes + "|7");
+    EXPECT_EQ(keys_of("k" + key.bytes + " -3/2"), "k|" + key.bytes + "| |-|3|/|2");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminfoKeys,
+                         ::testing::ValuesIn(testing_support::terminfo_terminals),
+                         [](const auto& test) {
+                           std::string name = test.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(BoundSequence, IsEachOneKey) {
   for (const auto& bound : console::platform::bound_sequences) {

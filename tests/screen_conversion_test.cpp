@@ -15,7 +15,7 @@ using console::operator""_cp1251;
 
 // The screen the tests prepare conversions for, kept for the whole run as the console keeps its
 // own.
-console::platform::Screen screen;
+console::platform::Cp1251Conversion screen;
 
 std::string converted(std::string_view cp1251, std::size_t capacity) {
   std::string result;

@@ -71,10 +71,10 @@ struct Streams {
   bool locale_set = false;
   // Whether what is written goes to the screen as it shows the texts, settled by the locale step.
   bool on_screen = false;
-  platform::Screen screen;
+  platform::Cp1251Conversion screen;
   // How the messages show the texts on every stream, settled by the first of them.
   bool messages_open = false;
-  platform::Screen messages;
+  platform::Cp1251Conversion messages;
   // Whether standard output carries the notebook's texts, in the messages' codeset.
   bool notebook = false;
   // Whether the screen's line has text on it that no line end has ended yet.
@@ -102,7 +102,7 @@ bool key_can_be_pressed() { return terminals().input; }
 
 bool output_is_screen() { return terminals().output; }
 
-const platform::Screen& messages() {
+const platform::Cp1251Conversion& messages() {
   locale_step();
   if (!streams.messages_open) {
     streams.messages = platform::open_screen();
@@ -113,8 +113,8 @@ const platform::Screen& messages() {
 
 // Standard error is the last place to report to, so a failure to write there has nowhere to go.
 void write_error_line(std::initializer_list<std::string_view> texts_and_given) {
-  const platform::Screen& screen = messages();
-  const platform::Screen bytes_as_they_are;
+  const platform::Cp1251Conversion& screen = messages();
+  const platform::Cp1251Conversion bytes_as_they_are;
   bool given = false;
   for (const std::string_view part : texts_and_given) {
     const bool written =
@@ -488,7 +488,7 @@ void complaint_end() {
 void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }
 
 void message_line(std::string_view cp1251) {
-  const platform::Screen& screen = messages();
+  const platform::Cp1251Conversion& screen = messages();
   std::string line(cp1251);
   line += '\n';
   if (!platform::write_everywhere(screen, line)) {

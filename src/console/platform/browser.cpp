@@ -71,7 +71,7 @@ int byte_of_this_key() {
 }
 
 // The next key typed at the keyboard of `screen`; a resize, an empty key.
-KeyPress next_key(const Screen& screen, bool& resized) {
+KeyPress next_key(const Cp1251Conversion& screen, bool& resized) {
   resized = false;
   bool first = true;
   return read_key(
@@ -374,7 +374,7 @@ void edit(Action action, const KeyPress& key) {
 }
 
 // Windows-1251 text as `screen` shows it.
-std::string shown_on(const Screen& screen, std::string_view cp1251) {
+std::string shown_on(const Cp1251Conversion& screen, std::string_view cp1251) {
   std::string shown;
   char converted[4096];
   while (!cp1251.empty()) {
@@ -383,7 +383,7 @@ std::string shown_on(const Screen& screen, std::string_view cp1251) {
   return shown;
 }
 
-void begin_line(const Screen& screen, std::string_view prompt) {
+void begin_line(const Cp1251Conversion& screen, std::string_view prompt) {
   editor.prompt = characters_of(shown_on(screen, prompt));
   editor.line.clear();
   editor.cursor = 0;
@@ -431,7 +431,7 @@ bool write_all(const char* bytes, std::size_t size) { return write_all_to(1, byt
 
 bool line_editor_serves() { return true; }
 
-long read_edited_line(const Screen& screen, std::string_view prompt, const char*& line) {
+long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt, const char*& line) {
   begin_line(screen, prompt);
   for (;;) {
     bool resized = false;
@@ -452,7 +452,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt, const char*
   }
 }
 
-bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
+bool pause_at_keyboard(const Cp1251Conversion& screen, std::string_view prompt) {
   write_text(shown_on(screen, prompt));
   for (bool resized = true; resized;) {
     next_key(screen, resized);

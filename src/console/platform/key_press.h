@@ -2,7 +2,10 @@
 // terminal, among the keys typed ahead in the program's input, and by the line editor. A key is
 // - a control sequence, ESC [ with parameter bytes (0x30 to 0x3F), intermediate bytes (0x20 to
 //   0x2F) and one final byte (0x40 to 0x7E), as ECMA-48 has it: the arrows, F5 ("\x1b[15~"),
-//   the markers of a paste, an SGR mouse report ("\x1b[<0;10;5M");
+//   the markers of a paste, an SGR mouse report ("\x1b[<0;10;5M"); but "$" ends the sequence
+//   too, as rxvt ends its shifted keys (Shift+End is "\x1b[8$"), so that the digits, blanks and
+//   signs typed after such a key are not taken for more of it ("^" and "@", which end rxvt's
+//   keys with Ctrl and with Ctrl and Shift, are final bytes already);
 // - ESC O, its parameters and one final byte (F1 to F4, the arrows in the keypad's mode);
 // - the Linux console's F1 to F5, ESC [ [ and a letter;
 // - an X10 mouse report, ESC [ M and three bytes of any value;
@@ -10,7 +13,9 @@
 //   sends Alt+Left as "\x1b\x1b[D");
 // - one character: a byte, or all the bytes of a UTF-8 character on a keyboard that sends UTF-8.
 // A byte that cannot go on the key begun (Enter typed after a lone Esc and "[") ends it and is a
-// key of its own, to be read again.
+// key of its own, to be read again. A source of bytes may also end a key begun by answering
+// no_byte: the line editor does so once the keys pause within a sequence (Esc and "O" typed as
+// Alt+Shift+O, and the rest of the line a moment later).
 #pragma once
 
 #include <cstddef>
@@ -74,11 +79,17 @@ void rest_of_character(KeyPress& key, int lead, bool keys_in_utf8, NextByte& nex
   }
 }
 
+// rxvt's shifted keys end in the intermediate byte "$".
+constexpr int rxvt_shift_final = '$';
+
 // Parameter and intermediate bytes, then the final byte.
 template <class NextByte>
 void rest_of_sequence(KeyPress& key, int byte, NextByte& next_byte) {
   while (in_range(byte, 0x20, 0x3F)) {
     add(key, byte);
+    if (byte == rxvt_shift_final) {
+      return;
+    }
     byte = next_byte();
   }
   if (byte == no_byte) {
@@ -180,8 +191,9 @@ struct Binding {
 
 // Every escape sequence that does something, in the forms xterm, its followers (VTE, tmux,
 // screen, PuTTY), rxvt and the Linux console send: the arrows in both cursor modes, Home, End
-// and Delete, and the word moves of Ctrl and Alt with Left and Right. These alone reach libedit;
-// every other key that begins with Esc does nothing there.
+// and Delete, and the word moves of Ctrl and Alt with Left and Right (rxvt's Ctrl+Left is
+// "\x1bOd", old xterm's "\x1b[5D"). These alone reach libedit; every other key that begins
+// with Esc does nothing there.
 inline constexpr Binding bound_sequences[] = {
     {"\x1b[A", "ed-prev-history"},
     {"\x1bOA", "ed-prev-history"},
@@ -204,10 +216,14 @@ inline constexpr Binding bound_sequences[] = {
     {"\x1b[1;3D", "ed-prev-word"},
     {"\x1b\x1b[D", "ed-prev-word"},
     {"\x1b\x1bOD", "ed-prev-word"},
+    {"\x1bOd", "ed-prev-word"},
+    {"\x1b[5D", "ed-prev-word"},
     {"\x1b[1;5C", "em-next-word"},
     {"\x1b[1;3C", "em-next-word"},
     {"\x1b\x1b[C", "em-next-word"},
     {"\x1b\x1bOC", "em-next-word"},
+    {"\x1bOc", "em-next-word"},
+    {"\x1b[5C", "em-next-word"},
     // The word keys of Alt, or Esc before the letter, as emacs has them.
     {"\x1b"
      "b",

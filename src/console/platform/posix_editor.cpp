@@ -32,12 +32,13 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
-#include "posix_io.h"
 #include "posix_keyboard.h"
 #include "posix_screen.h"
 #include "posix_terminal.h"
@@ -62,14 +63,20 @@ constexpr Binding control_keys[] = {
     {"^U", "vi-kill-line-prev"},
 };
 
+// How a read of a key's byte went: a byte came, the keys have ended, the read failed, or no byte
+// came within the time the rest of a sequence has.
+enum class KeyByteRead { byte, ended, failed, too_late };
+
 // What the editor keeps for the line being read, set afresh, whole, as each line begins.
 struct ThisLine {
   // Whether the terminal is in the editor's own mode yet.
   bool own_mode_entered = false;
   // Whether the keys have ended (a terminal that hung up), as against failed.
   bool keys_ended = false;
-  // What the last read of a key's byte returned: 1, 0 at the end of the keys, -1 on an error.
-  int last_read = 1;
+  // How the last read of a key's byte went.
+  KeyByteRead last_read = KeyByteRead::byte;
+  // How many lines up the history the line shown is.
+  int history_steps_up = 0;
   // The bound sequence being handed to libedit, a byte a call.
   KeyPress bound;
   std::size_t handed = 0;
@@ -185,8 +192,11 @@ std::string character_under_cursor(const LineInfoW* typed) {
 // From the cursor where libedit left it, the prompt and the whole line over libedit's drawing,
 // then, for a cursor inside the line, back to the prompt's start and over again up to the cursor.
 // The cells are the same but for the marks, so nothing is cleared. A cursor at the right margin
-// has its wrap made, as libedit makes it, by the character under it written again.
-void draw_with_marks(EditLine* line) {
+// has its wrap made, as libedit makes it, by the character under it written again. Written whole,
+// character after character, the rows of a wrapped line are one line to the terminal: libedit
+// moves down a row over the blanks that end one instead, and a terminal that wraps its lines
+// again at a resize (tmux) takes such rows for lines of their own.
+void draw_whole(EditLine* line) {
   const int width = screen_width(line);
   if (width <= 0) {
     return;
@@ -218,21 +228,26 @@ bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
              state.drawn_with_marks;
 }
 
-// After a key that changed a line with a combining mark, the line is drawn again in place, with
-// its marks. The terminal's cursor is where the marks' lack of columns puts it.
+// After a key that changed a line with a combining mark, or one that had a mark when it was last
+// drawn with its marks (the mark erased, or the character under it), the line is drawn again in
+// place: libedit would leave an erased mark on the screen, in a cell it takes to hold only the
+// character. The terminal's cursor is where the marks' lack of columns puts it.
 void draw_marks_again_if_changed(EditLine* line) {
   if (!editor.zero_width_typed) {
     return;
   }
   const LineInfoW* typed = el_wline(line);
-  if (!holds_zero_width(typed) || drawn_with_marks_as_it_is(typed)) {
+  const bool marks_drawn = std::any_of(editor.this_line.drawn_with_marks.begin(),
+                                       editor.this_line.drawn_with_marks.end(),
+                                       [](wchar_t character) { return wcwidth(character) == 0; });
+  if ((!holds_zero_width(typed) && !marks_drawn) || drawn_with_marks_as_it_is(typed)) {
     return;
   }
   const int width = screen_width(line);
   const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
   std::fwrite(clearing.data(), 1, clearing.size(), stdout);
   el_set(line, EL_REFRESH);
-  draw_with_marks(line);
+  draw_whole(line);
 }
 
 // How long the terminal has to say where its cursor is; on a local terminal it answers at once.
@@ -316,8 +331,14 @@ void draw_again_if_asked(EditLine* line) {
   }
   el_resize(line);
   el_set(line, EL_REFRESH);
-  if (holds_zero_width(el_wline(line))) {
-    draw_with_marks(line);
+  // A terminal that wraps its lines again needs the rows of the line to be one line of its own
+  // (draw_whole). libedit takes a terminal narrower than two columns for one 80 wide; its picture
+  // of the rows is then no guide to drawing over it.
+  const int columns = columns_now();
+  const bool rows_rejoined =
+      editor.resizing == Resizing::wraps_again && columns >= 2 && screen_width(line) == columns;
+  if (holds_zero_width(el_wline(line)) || rows_rejoined) {
+    draw_whole(line);
   }
 }
 
@@ -336,48 +357,122 @@ void enter_own_mode_once() {
   }
 }
 
-// Reads one byte and no more: the keys typed after the line stay in the terminal for the pause.
-// The keys typed ahead come first; a Ctrl+D among them is the key it is in single-key mode. It
-// waits for the byte itself, so a terminal another program left non-blocking waits as well.
-// Returns 1, 0 at the end of the keys, -1 on an error.
-int read_key_byte(EditLine* line, char& byte) {
+// How long the rest of an escape sequence may take once a byte past its Esc has come: a
+// terminal sends a key's bytes together, even over a slow link, while a person who typed Esc and
+// "[" as Alt+[ types what follows a good while later, as text. readline waits as long.
+constexpr auto rest_of_sequence_wait = std::chrono::milliseconds(500);
+
+// Reads one byte and no more: the keys typed after the line stay in the terminal for the pause,
+// and those typed after a Ctrl+D that ends the input for the shell, which no program can hand
+// back to the terminal once it has read them. The keys typed ahead come first; a Ctrl+D among
+// them is the key it is in single-key mode. It waits for the byte itself, so a terminal another
+// program left non-blocking waits as well; for ever, or, for the rest of a sequence, until
+// `deadline`.
+KeyByteRead read_key_byte(EditLine* line, char& byte,
+                          const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   enter_own_mode_once();
   for (;;) {
     draw_again_if_asked(line);
     if (typed_ahead_waits()) {
       const int key = take_typed_ahead();
       byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
-      return 1;
+      return KeyByteRead::byte;
     }
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
-    if (ppoll(&watched, 1, nullptr, &editor.mask_while_waiting) < 0) {
+    const timespec left = deadline ? time_left_until(*deadline) : timespec{};
+    const int ready = ppoll(&watched, 1, deadline ? &left : nullptr, &editor.mask_while_waiting);
+    if (ready < 0) {
       if (errno == EINTR) {
         continue;
       }
-      return -1;
+      return KeyByteRead::failed;
+    }
+    if (ready == 0) {
+      return KeyByteRead::too_late;
     }
     const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
-    if (count >= 0) {
-      return static_cast<int>(count);
+    if (count > 0) {
+      return KeyByteRead::byte;
+    }
+    if (count == 0) {
+      return KeyByteRead::ended;
     }
     if (errno != EAGAIN) {
-      return -1;
+      return KeyByteRead::failed;
     }
   }
 }
 
-// The next byte of a key, for the key grammar; what the read returned is kept for the line.
-int next_key_byte(EditLine* line) {
-  char byte = 0;
-  ThisLine& state = editor.this_line;
-  state.last_read = read_key_byte(line, byte);
-  return state.last_read == 1 ? static_cast<unsigned char>(byte) : no_byte;
+// The bytes of one key for the key grammar, what each read returned kept for the line. The first
+// byte, and those after an Esc alone, are waited for as long as it takes: Esc is a prefix, as in
+// emacs. Past that the key ends where the keys pause, and what comes after the pause is typed
+// text.
+struct KeyBytes {
+  EditLine* line;
+  bool escapes_only = true;
+
+  int operator()() {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (!escapes_only) {
+      deadline = std::chrono::steady_clock::now() + rest_of_sequence_wait;
+    }
+    char byte = 0;
+    ThisLine& state = editor.this_line;
+    state.last_read = read_key_byte(line, byte, deadline);
+    if (state.last_read != KeyByteRead::byte) {
+      return no_byte;
+    }
+    const int read = static_cast<unsigned char>(byte);
+    escapes_only = escapes_only && read == escape_byte;
+    return read;
+  }
+};
+
+// The function of libedit's that `key` is bound to here, or nullptr for a key that does nothing.
+const char* bound_function(const KeyPress& key) {
+  const std::string_view read = kept_bytes(key);
+  if (is_too_long(key)) {
+    return nullptr;
+  }
+  const auto* found = std::find_if(std::begin(bound_sequences), std::end(bound_sequences),
+                                   [&](const Binding& bound) { return read == bound.keys; });
+  return found == std::end(bound_sequences) ? nullptr : found->function;
 }
 
-bool is_bound(const KeyPress& key) {
-  const std::string_view read = kept_bytes(key);
-  return !is_too_long(key) && std::any_of(std::begin(bound_sequences), std::end(bound_sequences),
-                                          [&](const Binding& bound) { return read == bound.keys; });
+int history_entries() {
+  HistEvent event;
+  return editor.history != nullptr && history(editor.history, &event, H_GETSIZE) == 0 ? event.num
+                                                                                      : 0;
+}
+
+// Ctrl+P and Ctrl+N, which emacs's keys bind to the history as Up and Down.
+constexpr wchar_t history_up_key = L'\x10';
+constexpr wchar_t history_down_key = L'\x0e';
+
+// Whether a key that moves through the history is to reach libedit. Its ed-next-history below
+// the newest line puts back the line it saved when it last went up, another line's or none, in
+// place of the line typed: Down does nothing there, as in a shell's editor, and the editor counts
+// the steps up to know where that is.
+bool history_move_passes(bool up) {
+  int& steps_up = editor.this_line.history_steps_up;
+  if (up) {
+    steps_up = std::min(steps_up + 1, history_entries());
+    return true;
+  }
+  if (steps_up == 0) {
+    return false;
+  }
+  --steps_up;
+  return true;
+}
+
+// Whether a bound key reaches libedit.
+bool passes(const char* function) {
+  const std::string_view name = function;
+  if (name == "ed-prev-history" || name == "ed-next-history") {
+    return history_move_passes(name == "ed-prev-history");
+  }
+  return true;
 }
 
 // The character a key that sends no escape sequence gives libedit; false for one that does
@@ -411,23 +506,28 @@ int read_character(EditLine* line, wchar_t* character) {
       return 1;
     }
     draw_marks_again_if_changed(line);
-    const KeyPress key = read_key([line] { return next_key_byte(line); }, MB_CUR_MAX > 1);
+    const KeyPress key = read_key(KeyBytes{line}, MB_CUR_MAX > 1);
     if (key.left_over != -1) {
       put_back_typed_ahead(key.left_over);
     }
     if (key.size == 0) {
-      state.keys_ended = state.last_read == 0;
+      state.keys_ended = state.last_read == KeyByteRead::ended;
       *character = L'\0';
-      return state.last_read;
+      return state.keys_ended ? 0 : -1;
     }
     if (key.bytes[0] == escape_byte) {
-      if (is_bound(key)) {
+      const char* function = bound_function(key);
+      if (function != nullptr && passes(function)) {
         state.bound = key;
         state.handed = 0;
       }
       continue;
     }
     if (character_of(key, *character)) {
+      if ((*character == history_up_key || *character == history_down_key) &&
+          !history_move_passes(*character == history_up_key)) {
+        continue;
+      }
       editor.zero_width_typed = editor.zero_width_typed || wcwidth(*character) == 0;
       return 1;
     }
@@ -450,7 +550,7 @@ void end_editor() {
 // whose codeset is not UTF-8 while the screen is (C, POSIX, Latin-1), it would drop or garble a
 // Cyrillic letter typed; it gets UTF-8 then. Nothing else depends on LC_CTYPE by now: the
 // screen's conversion is chosen, and the readings take bytes.
-void read_keys_as_the_screen_sends_them(const Screen& screen) {
+void read_keys_as_the_screen_sends_them(const Cp1251Conversion& screen) {
   if (screen.keys_in_utf8 && std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
   }
@@ -468,7 +568,7 @@ Resizing resizing_named_in_the_environment() {
   return Resizing::unknown;
 }
 
-bool set_up_editor(const Screen& screen) {
+bool set_up_editor(const Cp1251Conversion& screen) {
   if (editor.line != nullptr) {
     return true;
   }
@@ -508,7 +608,7 @@ bool set_up_editor(const Screen& screen) {
 // Puts `cp1251` in the screen's codeset into the prompt; false when it does not fit, or when
 // the locale's codeset, in which libedit reads the prompt to measure it, cannot read it (UTF-8
 // under the C locale).
-bool prepare_prompt(const Screen& screen, std::string_view cp1251) {
+bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
   char* const prompt = editor.prompt;
   constexpr std::size_t capacity = sizeof editor.prompt;
   std::size_t size = 0;
@@ -592,7 +692,8 @@ const char* guarded_line(const termios* before, int& count) {
 
 }  // namespace
 
-long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, const char*& line) {
+long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp1251,
+                      const char*& line) {
   // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
   termios before;
   const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
@@ -611,7 +712,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, cons
     editor.prompt[0] = '\0';
     editor.prompt_columns = 0;
     if (!write_to_screen(screen, prompt_cp1251)) {
-      return -1;
+      return read_failed;
     }
   }
   int count = 0;
@@ -620,7 +721,7 @@ long read_edited_line(const Screen& screen, std::string_view prompt_cp1251, cons
     if (count == 0) {
       return 0;
     }
-    return errno == EIO ? read_io_error : -1;
+    return errno == EIO ? read_io_error : read_failed;
   }
   remember({line, static_cast<std::size_t>(count)});
   return count;

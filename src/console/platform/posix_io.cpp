@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
 #include "posix_io.h"
@@ -32,7 +33,7 @@ void wait_until_ready(int descriptor, short events) {
 bool at_line_start = true;
 
 // The keys typed ahead that an earlier wait read from the terminal, up to a Ctrl+D among them;
-// -1 when there are none to take; 0 for a Ctrl+D that ends the input.
+// nothing_typed_ahead when there are none to take; 0 for a Ctrl+D that ends the input.
 long take_keys_typed_ahead(char* buffer, std::size_t size) {
   std::size_t count = 0;
   while (count < size && typed_ahead_waits()) {
@@ -46,7 +47,7 @@ long take_keys_typed_ahead(char* buffer, std::size_t size) {
       break;
     }
   }
-  return count > 0 ? static_cast<long>(count) : -1;
+  return count > 0 ? static_cast<long>(count) : long{nothing_typed_ahead};
 }
 
 long read_from_the_input(char* buffer, std::size_t size) {
@@ -63,7 +64,7 @@ long read_from_the_input(char* buffer, std::size_t size) {
       wait_until_ready(STDIN_FILENO, POLLIN);
       continue;
     }
-    return errno == EIO ? read_io_error : -1;
+    return errno == EIO ? read_io_error : read_failed;
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
+#include "interruption.h"
 #include "key_press.h"
-#include "posix_io.h"
 
 namespace console::platform {
 
@@ -57,7 +57,7 @@ bool typed_ahead_waits() { return typed_ahead.next < typed_ahead.keys.size(); }
 
 int take_typed_ahead() {
   if (!typed_ahead_waits()) {
-    return no_byte;
+    return nothing_typed_ahead;
   }
   const int key = typed_ahead.keys[typed_ahead.next++];
   if (!typed_ahead_waits()) {

@@ -11,9 +11,10 @@
 
 namespace console::platform {
 
-// What take_typed_ahead answers for a Ctrl+D that was typed while the terminal took its own
-// line, where it ends the input; no_byte (key_press.h) when nothing is kept.
-constexpr int end_of_input_typed = -2;
+// What take_typed_ahead answers besides a byte (0 to 255): end_of_input_typed for a Ctrl+D that
+// was typed while the terminal took its own line, where it ends the input; nothing_typed_ahead,
+// no_byte of the key grammar (key_press.h), when nothing is kept.
+enum TypedAheadMark : int { nothing_typed_ahead = -1, end_of_input_typed = 256 };
 
 // Keeps `bytes` after those kept already.
 void keep_typed_ahead(std::string_view bytes);

@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
-#include "posix_io.h"
 #include "posix_keyboard.h"
 #include "posix_terminal_guard.h"
 
@@ -25,7 +25,7 @@ constexpr int rest_of_key_milliseconds = 100;
 
 // The bytes of the pause's key: those typed ahead first, then the terminal's.
 struct PauseKeys {
-  const Screen& screen;
+  const Cp1251Conversion& screen;
   std::string_view prompt;
   // The signal mask of the wait for the first byte, which lets through Ctrl+Z's return.
   sigset_t mask_while_waiting;
@@ -36,7 +36,7 @@ struct PauseKeys {
     const int kept = take_typed_ahead();
     const bool first_byte = first;
     first = false;
-    if (kept != no_byte) {
+    if (kept != nothing_typed_ahead) {
       return kept == end_of_input_typed ? 0x04 : kept;
     }
     if (first_byte && !may_change_settings()) {
@@ -94,7 +94,7 @@ struct PauseKeys {
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
 // The signals after which the prompt is shown again are held back but during the wait for the
 // key's first byte.
-bool take_one_key(const Screen& screen, std::string_view prompt, const sigset_t& mask) {
+bool take_one_key(const Cp1251Conversion& screen, std::string_view prompt, const sigset_t& mask) {
   PauseKeys keys{screen, prompt, mask};
   const KeyPress key = read_key(keys, screen.keys_in_utf8);
   if (key.left_over != -1) {
@@ -105,7 +105,7 @@ bool take_one_key(const Screen& screen, std::string_view prompt, const sigset_t&
 
 }  // namespace
 
-bool pause_at_keyboard(const Screen& screen, std::string_view prompt) {
+bool pause_at_keyboard(const Cp1251Conversion& screen, std::string_view prompt) {
   GuardedMode mode{};
   if (tcgetattr(STDIN_FILENO, &mode.before) != 0) {
     return write_to_screen(screen, prompt) && write_all("\n", 1);

@@ -24,7 +24,9 @@ namespace console::platform {
 
 namespace {
 
-iconv_t conversion_of(const Screen& screen) { return static_cast<iconv_t>(screen.conversion); }
+iconv_t conversion_of(const Cp1251Conversion& screen) {
+  return static_cast<iconv_t>(screen.conversion);
+}
 
 // What iconv_open answers when it cannot convert.
 const auto no_conversion = reinterpret_cast<iconv_t>(-1);
@@ -102,7 +104,7 @@ bool table_shows(std::string_view cp1251) {
 
 // Whether the screen's codeset is UTF-8, in which a key may send a character of several bytes:
 // the letter "ж" (0xE6 in Windows-1251) becomes its two UTF-8 bytes.
-bool converts_to_utf8(const Screen& screen) {
+bool converts_to_utf8(const Cp1251Conversion& screen) {
   std::string_view zhe = "\xe6";
   char converted[8];
   const std::size_t size = convert_for_screen(screen, zhe, converted, sizeof converted);
@@ -110,7 +112,7 @@ bool converts_to_utf8(const Screen& screen) {
 }
 
 // Writes `cp1251` to `descriptor` as `screen` shows it.
-bool write_shown(int descriptor, const Screen& screen, std::string_view cp1251) {
+bool write_shown(int descriptor, const Cp1251Conversion& screen, std::string_view cp1251) {
   if (!screen_converts(screen)) {
     return write_all_to(descriptor, cp1251.data(), cp1251.size());
   }
@@ -207,7 +209,7 @@ std::string converted_from_utf8(iconv_t conversion, std::string_view utf8) {
 
 }  // namespace
 
-bool messages_have(const Screen& screen, char32_t code_point) {
+bool messages_have(const Cp1251Conversion& screen, char32_t code_point) {
   if (screen.utf8_by_table || !screen_converts(screen)) {
     return true;
   }
@@ -228,7 +230,7 @@ bool messages_have(const Screen& screen, char32_t code_point) {
          in_left == 0;
 }
 
-std::string messages_form(const Screen& screen, std::string_view utf8) {
+std::string messages_form(const Cp1251Conversion& screen, std::string_view utf8) {
   if (screen.utf8_by_table || !screen_converts(screen)) {
     return std::string(utf8);
   }
@@ -239,21 +241,21 @@ std::string messages_form(const Screen& screen, std::string_view utf8) {
   return converted_from_utf8(conversion, utf8);
 }
 
-std::string given_in_form(const Screen& screen, std::string_view given) {
+std::string given_in_form(const Cp1251Conversion& screen, std::string_view given) {
   return shown_in_line(screen, given);
 }
 
-bool write_form_everywhere(const Screen& /*screen*/, std::string_view form) {
+bool write_form_everywhere(const Cp1251Conversion& /*screen*/, std::string_view form) {
   return write_all_to(STDOUT_FILENO, form.data(), form.size());
 }
 
 std::string_view end_of_input_keys() { return "Ctrl+D"; }
 
-bool screen_converts(const Screen& screen) {
+bool screen_converts(const Cp1251Conversion& screen) {
   return screen.utf8_by_table || screen.conversion != nullptr;
 }
 
-bool open_screen_conversion(Screen& screen, const char* codeset) {
+bool open_screen_conversion(Cp1251Conversion& screen, const char* codeset) {
   if (screen.conversion != nullptr) {
     iconv_close(conversion_of(screen));
     screen.conversion = nullptr;
@@ -269,7 +271,7 @@ bool open_screen_conversion(Screen& screen, const char* codeset) {
   return screen.conversion != nullptr;
 }
 
-std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, char* out,
+std::size_t convert_for_screen(const Cp1251Conversion& screen, std::string_view& cp1251, char* out,
                                std::size_t capacity) {
   if (screen.utf8_by_table) {
     return convert_by_table(cp1251, out, capacity);
@@ -298,7 +300,7 @@ std::size_t convert_for_screen(const Screen& screen, std::string_view& cp1251, c
   return static_cast<std::size_t>(next_out - out);
 }
 
-bool screen_shows(const Screen& screen, std::string_view cp1251) {
+bool screen_shows(const Cp1251Conversion& screen, std::string_view cp1251) {
   if (screen.utf8_by_table) {
     return table_shows(cp1251);
   }
@@ -319,8 +321,8 @@ bool screen_shows(const Screen& screen, std::string_view cp1251) {
 // without Cyrillic): nearly every terminal emulator takes UTF-8, and none shows Windows-1251
 // bytes as Russian unless its codeset is Windows-1251. UTF-8 needs nothing of the system, so a
 // screen always has a conversion.
-Screen open_screen() {
-  Screen screen;
+Cp1251Conversion open_screen() {
+  Cp1251Conversion screen;
   const bool locale_shows_russian =
       open_screen_conversion(screen, nl_langinfo(CODESET)) &&
       screen_shows(screen, {russian_letters.data(), russian_letters.size()});
@@ -331,23 +333,23 @@ Screen open_screen() {
   return screen;
 }
 
-bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
+bool keys_are_utf8(const Cp1251Conversion& screen) { return screen.keys_in_utf8; }
 
-bool write_to_screen(const Screen& screen, std::string_view cp1251) {
+bool write_to_screen(const Cp1251Conversion& screen, std::string_view cp1251) {
   return write_shown(STDOUT_FILENO, screen, cp1251);
 }
 
-bool write_to_error(const Screen& screen, std::string_view cp1251) {
+bool write_to_error(const Cp1251Conversion& screen, std::string_view cp1251) {
   return write_shown(STDERR_FILENO, screen, cp1251);
 }
 
-bool write_everywhere(const Screen& screen, std::string_view cp1251) {
+bool write_everywhere(const Cp1251Conversion& screen, std::string_view cp1251) {
   return write_shown(STDOUT_FILENO, screen, cp1251);
 }
 
 // A screen shows the texts in UTF-8 by the table, whether that is the locale's codeset or what
 // stands in for one without the Russian letters, and otherwise in the locale's codeset itself.
-std::string shown_in_line(const Screen& screen, std::string_view given) {
+std::string shown_in_line(const Cp1251Conversion& screen, std::string_view given) {
   std::string shown;
   std::mbstate_t state{};
   while (!given.empty()) {

@@ -32,6 +32,17 @@ volatile sig_atomic_t resized = 0;
 // How many continues the program has had: one during Ctrl+Z's stop tells that it did stop.
 volatile sig_atomic_t continues = 0;
 
+// The program's process group, which it never changes, asked once; safe in a signal handler,
+// where at worst it is asked again.
+volatile sig_atomic_t process_group = 0;
+
+pid_t own_process_group() {
+  if (process_group == 0) {
+    process_group = getpgrp();
+  }
+  return process_group;
+}
+
 // Safe in a signal handler, as is everything it calls.
 void enter_own_mode() {
   if (guarding != 0 && own_mode_on == 0 && may_change_settings() &&
@@ -165,7 +176,7 @@ bool take_flag(volatile sig_atomic_t& flag) {
 bool may_change_settings() {
   const int saved_errno = errno;
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  const bool free_to_set = foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+  const bool free_to_set = foreground == own_process_group() || (foreground < 0 && errno == ENOTTY);
   errno = saved_errno;
   return free_to_set;
 }
@@ -178,6 +189,8 @@ termios single_key_settings(const termios& before) {
   return own;
 }
 
+// With every signal blocked once: the handlers, put in place at the first wait, find the
+// settings whole and the guard in place when the first signal reaches them.
 void start_guard(const GuardedMode& mode) {
   without_signals([&] {
     settings_before = mode.before;
@@ -185,9 +198,7 @@ void start_guard(const GuardedMode& mode) {
     returned_from_stop = 0;
     continued = 0;
     resized = 0;
-  });
-  guard_terminal_against_signals_once();
-  without_signals([&] {
+    guard_terminal_against_signals_once();
     guarding = 1;
     if (mode.entered_elsewhere) {
       own_mode_on = 1;

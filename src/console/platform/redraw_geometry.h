@@ -4,7 +4,8 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
+#include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace console::platform {
@@ -73,34 +74,44 @@ inline bool ends_at_the_margin(int columns, int width) {
   return width > 0 && columns > 0 && columns % width == 0;
 }
 
+// Where the digits that end just before `end` in `bytes` begin: `end` itself when there are none.
+inline std::size_t digits_start(std::string_view bytes, std::size_t end) {
+  while (end > 0 && bytes[end - 1] >= '0' && bytes[end - 1] <= '9') {
+    --end;
+  }
+  return end;
+}
+
 // The column of a cursor position report, ESC [ row ; column R, that ends `bytes`, counted from
-// 0, with `report_start` where it begins; -1 when `bytes` end otherwise.
+// 0, with `report_start` where it begins; -1 when `bytes` end otherwise. The report is walked
+// byte by byte from its end, with no search through the bytes before it and no copy.
 inline int reported_column(std::string_view bytes, std::size_t& report_start) {
   if (bytes.empty() || bytes.back() != 'R') {
     return -1;
   }
-  const std::size_t start = bytes.rfind('\x1b');
-  if (start == std::string_view::npos) {
+  const std::size_t column_end = bytes.size() - 1;
+  const std::size_t column_start = digits_start(bytes, column_end);
+  if (column_start == column_end || column_start == 0 || bytes[column_start - 1] != ';') {
     return -1;
   }
-  const std::string_view report = bytes.substr(start);
-  const std::size_t separator = report.find(';');
-  const auto all_digits = [](std::string_view digits) {
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                          [](char digit) { return digit >= '0' && digit <= '9'; });
-  };
-  if (report.size() < 6 || report[1] != '[' || separator == std::string_view::npos ||
-      !all_digits(report.substr(2, separator - 2)) ||
-      !all_digits(report.substr(separator + 1, report.size() - separator - 2))) {
+  const std::size_t row_end = column_start - 1;
+  const std::size_t row_start = digits_start(bytes, row_end);
+  if (row_start == row_end || row_start < 2 || bytes[row_start - 1] != '[' ||
+      bytes[row_start - 2] != '\x1b') {
     return -1;
   }
   int column = 0;
-  const auto parsed =
-      std::from_chars(report.data() + separator + 1, report.data() + report.size() - 1, column);
-  if (parsed.ec != std::errc() || column < 1) {
+  for (std::size_t at = column_start; at < column_end; ++at) {
+    const int digit = bytes[at] - '0';
+    if (column > (std::numeric_limits<int>::max() - digit) / 10) {
+      return -1;
+    }
+    column = column * 10 + digit;
+  }
+  if (column < 1) {
     return -1;
   }
-  report_start = start;
+  report_start = row_start - 2;
   return column - 1;
 }
 

@@ -197,30 +197,30 @@ long read_some(char* buffer, std::size_t size) {
 bool line_editor_serves() { return false; }
 
 // Never asked for, as there is no editor of the program's: the console's own line is read.
-long read_edited_line(const Screen& /*screen*/, std::string_view /*prompt*/,
+long read_edited_line(const Cp1251Conversion& /*screen*/, std::string_view /*prompt*/,
                       const char*& /*line*/) {
   return no_line_editor;
 }
 
 // The console takes UTF-16, which has every letter, whatever its code page and the locale.
-Screen open_screen() { return {}; }
+Cp1251Conversion open_screen() { return {}; }
 
-// As a Screen made by default has it (platform.h): a key of several bytes is UTF-8.
-bool keys_are_utf8(const Screen& screen) { return screen.keys_in_utf8; }
+// As a Cp1251Conversion made by default has it (platform.h): a key of several bytes is UTF-8.
+bool keys_are_utf8(const Cp1251Conversion& screen) { return screen.keys_in_utf8; }
 
-bool write_to_screen(const Screen& /*screen*/, std::string_view cp1251) {
+bool write_to_screen(const Cp1251Conversion& /*screen*/, std::string_view cp1251) {
   return write_to_console(STD_OUTPUT_HANDLE, cp1251);
 }
 
 // A console shows the text as the screen does; a pipe or a file gets the bytes.
-bool write_to_error(const Screen& /*screen*/, std::string_view cp1251) {
+bool write_to_error(const Cp1251Conversion& /*screen*/, std::string_view cp1251) {
   if (is_console(STD_ERROR_HANDLE)) {
     return write_to_console(STD_ERROR_HANDLE, cp1251);
   }
   return write_all_to(error_descriptor, cp1251.data(), cp1251.size());
 }
 
-bool write_everywhere(const Screen& /*screen*/, std::string_view cp1251) {
+bool write_everywhere(const Cp1251Conversion& /*screen*/, std::string_view cp1251) {
   if (is_console(STD_OUTPUT_HANDLE)) {
     return write_to_console(STD_OUTPUT_HANDLE, cp1251);
   }
@@ -229,7 +229,7 @@ bool write_everywhere(const Screen& /*screen*/, std::string_view cp1251) {
 
 // Arguments and the runtime's reasons come in the ANSI code page. The line they go into is
 // Windows-1251 text, which a console shows in UTF-16 and a pipe or a file gets as it is.
-std::string shown_in_line(const Screen& /*screen*/, std::string_view given) {
+std::string shown_in_line(const Cp1251Conversion& /*screen*/, std::string_view given) {
   const int size = static_cast<int>(chunk_size(given.size()));
   if (size == 0) {
     return {};
@@ -258,7 +258,7 @@ std::string shown_in_line(const Screen& /*screen*/, std::string_view given) {
   return shown;
 }
 
-bool messages_have(const Screen& /*screen*/, char32_t code_point) {
+bool messages_have(const Cp1251Conversion& /*screen*/, char32_t code_point) {
   if (notebook_on_console()) {
     return true;
   }
@@ -272,7 +272,7 @@ bool messages_have(const Screen& /*screen*/, char32_t code_point) {
          lacks == FALSE;
 }
 
-std::string messages_form(const Screen& /*screen*/, std::string_view utf8) {
+std::string messages_form(const Cp1251Conversion& /*screen*/, std::string_view utf8) {
   if (notebook_on_console()) {
     return std::string(utf8);
   }
@@ -283,7 +283,7 @@ std::string messages_form(const Screen& /*screen*/, std::string_view utf8) {
   return cp1251;
 }
 
-std::string given_in_form(const Screen& screen, std::string_view given) {
+std::string given_in_form(const Cp1251Conversion& screen, std::string_view given) {
   const std::string cp1251 = shown_in_line(screen, given);
   if (!notebook_on_console()) {
     return cp1251;
@@ -296,7 +296,7 @@ std::string given_in_form(const Screen& screen, std::string_view given) {
   return utf8_of_utf16(wide);
 }
 
-bool write_form_everywhere(const Screen& /*screen*/, std::string_view form) {
+bool write_form_everywhere(const Cp1251Conversion& /*screen*/, std::string_view form) {
   if (notebook_on_console()) {
     return write_utf16_to_console(utf16_of_utf8(form));
   }
@@ -310,7 +310,7 @@ std::string_view manual_reference() { return "README.txt"; }
 std::string_view help_switch() { return "/?"; }
 
 // The command processor's pause shows its own prompt, waits for one key and ends the line.
-bool pause_at_keyboard(const Screen& /*screen*/, std::string_view /*prompt*/) {
+bool pause_at_keyboard(const Cp1251Conversion& /*screen*/, std::string_view /*prompt*/) {
   run_command("pause");
   return true;
 }
