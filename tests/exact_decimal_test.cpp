@@ -14,10 +14,10 @@
 
 namespace {
 
+using exact::Coefficient;
+using exact::solution_lines;
 using exact_field::Integer;
 using exact_field::Rational;
-using solver::exact::Coefficient;
-using solver::exact::solution_lines;
 
 constexpr mpfr_prec_t precision = 4'000;
 

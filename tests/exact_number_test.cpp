@@ -8,11 +8,11 @@
 
 namespace {
 
-using solver::exact::max_digits;
-using solver::exact::max_exponent;
-using solver::exact::parse_number;
-using solver::exact::Rational;
-using solver::exact::Verdict;
+using exact::max_digits;
+using exact::max_exponent;
+using exact::parse_number;
+using exact::Rational;
+using exact::Verdict;
 
 struct Good {
   const char* token;

@@ -15,12 +15,12 @@
 
 namespace {
 
+using exact::parse_number;
+using exact::solution_lines;
+using exact::Verdict;
 using exact_field::Integer;
 using exact_field::Number;
 using exact_field::Rational;
-using solver::exact::parse_number;
-using solver::exact::solution_lines;
-using solver::exact::Verdict;
 
 // The three tokens of an equation, as a student might type them.
 struct Equation {
@@ -106,7 +106,7 @@ bool is_perfect_square(const Integer& n) {
 // primes may stay under the root, as the search's bound allows.
 void expect_square_free(Integer r, const std::string& what) {
   EXPECT_GT(r, 1) << what;
-  for (unsigned p = 2; p <= solver::exact::square_search_bound; ++p) {
+  for (unsigned p = 2; p <= exact::square_search_bound; ++p) {
     if (r % (p * p) == 0) {
       ADD_FAILURE() << what << ": " << p << "² divides " << r;
       return;

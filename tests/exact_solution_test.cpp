@@ -10,9 +10,9 @@
 
 namespace {
 
-using solver::exact::parse_number;
-using solver::exact::solution_lines;
-using solver::exact::Verdict;
+using exact::parse_number;
+using exact::solution_lines;
+using exact::Verdict;
 
 struct Case {
   const char* name;

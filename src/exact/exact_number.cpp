@@ -6,7 +6,7 @@
 #include "exact.h"
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -176,4 +176,4 @@ Parsed parse_number(std::string_view token) {
   return decimal(reader, minus, whole);
 }
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -6,7 +6,7 @@
 
 #include "exact.h"
 
-namespace solver::exact {
+namespace exact {
 
 using Integer = boost::multiprecision::cpp_int;
 
@@ -73,4 +73,4 @@ bool is_finite_decimal(const Rational& x);
 // is a finite decimal.
 std::string rational_text(const Rational& x, bool decimals);
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -9,7 +9,7 @@
 
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -310,4 +310,4 @@ Decimal six_digits(const Surd& x) {
   }
 }
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -7,7 +7,7 @@
 #include "exact.h"
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -443,4 +443,4 @@ std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient&
   return page.lines;
 }
 
-}  // namespace solver::exact
+}  // namespace exact

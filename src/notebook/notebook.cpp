@@ -12,9 +12,9 @@
 
 #include "console.h"
 #include "exact.h"
-#include "solver.h"
+#include "notebook.h"
 
-namespace solver {
+namespace notebook {
 
 namespace {
 
@@ -133,7 +133,7 @@ void show_solution(const Coefficient& a, const Coefficient& b, const Coefficient
 
 }  // namespace
 
-void notebook() {
+void start() {
   console::notebook_step();
   show_title();
   console::write_utf8_line("");
@@ -146,4 +146,4 @@ void notebook() {
   }
 }
 
-}  // namespace solver
+}  // namespace notebook

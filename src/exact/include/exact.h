@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace solver::exact {
+namespace exact {
 
 using Rational = boost::multiprecision::cpp_rational;
 
@@ -41,4 +41,4 @@ Parsed parse_number(std::string_view token);
 std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient& b,
                                         const Coefficient& c);
 
-}  // namespace solver::exact
+}  // namespace exact
