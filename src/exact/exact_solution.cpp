@@ -18,8 +18,11 @@ constexpr std::string_view minus_sign = "−";
 
 // The solution's lines, and how its computed values are written: a value that is a finite
 // decimal as a decimal when any coefficient was typed as one, otherwise as a fraction.
+// The coefficients' denominators go with it: the squares they bring into the discriminant's
+// denominator come out of its root without a search.
 struct Page {
   bool decimals = false;
+  std::vector<Integer> denominators;
   std::vector<std::string> lines;
 };
 
@@ -280,7 +283,7 @@ struct RootPair {
 
 // D > 0: √D, the formula with the numbers, and each root; gives the roots.
 RootPair two_roots(Page& page, const Formula& f) {
-  const SquareRoot root = square_root(f.discriminant);
+  const SquareRoot root = square_root(f.discriminant, page.denominators);
   const std::string root_text = square_root_text(page, root);
   const std::string radicand_text = radicand(page, f.discriminant);
   std::string root_line = "√" + f.discriminant_name + " = √" + radicand_text;
@@ -329,7 +332,7 @@ Surd one_root(Page& page, const Formula& f) {
 }
 
 void complex_roots(Page& page, const Formula& f) {
-  const SquareRoot root = square_root(-f.discriminant);
+  const SquareRoot root = square_root(-f.discriminant, page.denominators);
   const Surd x{f.minus_b / f.denominator, magnitude(Rational(root.outside / f.denominator)),
                root.inside};
   page.lines.push_back("в комплексных числах: " + formula_head(f, "i") + " = (" + f.minus_b_typed +
@@ -434,6 +437,7 @@ std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient&
                                         const Coefficient& c) {
   Page page;
   page.decimals = typed_as_decimal(a) || typed_as_decimal(b) || typed_as_decimal(c);
+  page.denominators = {denominator(a.value), denominator(b.value), denominator(c.value)};
   if (a.value == 0) {
     page.lines.push_back(coefficients_line(a, b, c));
     linear(page, b, c);
