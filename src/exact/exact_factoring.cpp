@@ -33,14 +33,14 @@ using DoubleWord = mp::uint128_t;
 
 struct NativeModulus {
   std::uint64_t n;
-  std::uint64_t multiply(std::uint64_t x, std::uint64_t y) const {
+  [[nodiscard]] std::uint64_t multiply(std::uint64_t x, std::uint64_t y) const {
     return static_cast<std::uint64_t>(DoubleWord(x) * y % n);
   }
 };
 
 struct WideModulus {
   Word n;
-  Word multiply(const Word& x, const Word& y) const {
+  [[nodiscard]] Word multiply(const Word& x, const Word& y) const {
     Product product = Product(x) * Product(y);
     product %= Product(n);
     return Word(product);
@@ -94,104 +94,132 @@ bool is_probable_prime(const Modulus& m) {
   return true;
 }
 
-// A factor d of the composite n, 1 < d < n, by Brent's cycle of x ↦ x² + c, the differences
-// multiplied together a batch at a time so that one gcd serves the batch. 0 when the work left
-// runs out first.
+template <typename Value>
+Value distance(const Value& x, const Value& y) {
+  return x > y ? Value(x - y) : Value(y - x);
+}
+
+// Brent's cycle of x ↦ x² + c modulo n, and where it is: x, the value the round compares with;
+// y, the value it has come to; `saved`, y before the last batch; the product of the differences.
 template <typename Modulus, typename Value>
-Value rho_factor(const Modulus& m, std::uint64_t& work) {
+struct Cycle {
+  const Modulus& m;
+  Value c;
+  Value x = 0;
+  Value y = 2;
+  Value saved = 0;
+  Value product = 1;
+
+  [[nodiscard]] Value step(const Value& v) const { return Value((m.multiply(v, v) + c) % m.n); }
+};
+
+// One round of the cycle: x is moved to y, y goes `length` steps on, and `length` more with
+// their differences from x multiplied together, a batch at a time, so that one gcd serves the
+// batch. Gives the first gcd with n that is not 1, or 1.
+template <typename Modulus, typename Value>
+Value round_of(Cycle<Modulus, Value>& cycle, std::uint64_t length) {
   constexpr std::uint64_t batch = 64;
-  const Value n = m.n;
-  const auto distance = [](const Value& x, const Value& y) {
-    return x > y ? Value(x - y) : Value(y - x);
-  };
-  for (Value c = 1;; ++c) {
-    const auto step = [&](const Value& x) { return Value((m.multiply(x, x) + c) % n); };
-    Value y = 2;
-    Value x;
-    Value saved;
-    Value product = 1;
-    Value divisor = 1;
-    for (std::uint64_t length = 1; divisor == 1; length *= 2) {
-      // length steps to move x on, and length more, each with a multiplication into the product.
-      if (work < 3 * length) {
-        return 0;
-      }
-      work -= 3 * length;
-      x = y;
-      for (std::uint64_t i = 0; i < length; ++i) {
-        y = step(y);
-      }
-      for (std::uint64_t done = 0; done < length && divisor == 1; done += batch) {
-        saved = y;
-        for (std::uint64_t i = 0; i < batch && done + i < length; ++i) {
-          y = step(y);
-          product = m.multiply(product, distance(x, y));
-        }
-        divisor = gcd_with(product, n);
-      }
+  cycle.x = cycle.y;
+  for (std::uint64_t i = 0; i < length; ++i) {
+    cycle.y = cycle.step(cycle.y);
+  }
+  for (std::uint64_t done = 0; done < length; done += batch) {
+    cycle.saved = cycle.y;
+    for (std::uint64_t i = 0; i < batch && done + i < length; ++i) {
+      cycle.y = cycle.step(cycle.y);
+      cycle.product = cycle.m.multiply(cycle.product, distance(cycle.x, cycle.y));
     }
-    if (divisor == n) {
-      // The batch ran past the factor, or the cycle closed modulo n itself: through the batch
-      // again, one step at a time.
-      do {
-        saved = step(saved);
-        divisor = gcd_with(distance(x, saved), n);
-      } while (divisor == 1);
+    const Value divisor = gcd_with(cycle.product, cycle.m.n);
+    if (divisor != 1) {
+      return divisor;
     }
-    if (divisor != n) {
+  }
+  return 1;
+}
+
+// The last batch made the gcd n: it ran past the factor, or the cycle closed modulo n itself.
+// Through the batch again one step at a time; the gcd was 1 before it, so one of its steps gives
+// a gcd that is not 1.
+template <typename Modulus, typename Value>
+Value stepwise(Cycle<Modulus, Value>& cycle) {
+  for (;;) {
+    cycle.saved = cycle.step(cycle.saved);
+    const Value divisor = gcd_with(distance(cycle.x, cycle.saved), cycle.m.n);
+    if (divisor != 1) {
       return divisor;
     }
   }
 }
 
-Integer integer_of(std::uint64_t n) { return Integer(n); }
-Integer integer_of(const Word& n) { return Integer(n); }
-
-// n's factors appended to `found`, each prime with its exponent, or as an unsplit composite
-// where the work ran out.
-void split(const Integer& n, unsigned exponent, std::uint64_t& work,
-           std::vector<PrimePower>& found);
-
+// A factor d of the composite n, 1 < d < n, by Pollard's rho in Brent's way, with c = 1, 2, ...
+// until one gives it. 0 when the work left runs out first; each round of `length` costs about
+// three times that in multiplications.
 template <typename Modulus, typename Value>
-void split_in(const Modulus& m, unsigned exponent, std::uint64_t& work,
-              std::vector<PrimePower>& found) {
-  const Integer n = integer_of(m.n);
-  if (is_probable_prime<Modulus, Value>(m)) {
-    found.push_back({n, exponent});
-    return;
+Value rho_factor(const Modulus& m, std::uint64_t& work) {
+  for (Value c = 1;; ++c) {
+    Cycle<Modulus, Value> cycle{m, c};
+    Value divisor = 1;
+    for (std::uint64_t length = 1; divisor == 1; length *= 2) {
+      if (work < 3 * length) {
+        return 0;
+      }
+      work -= 3 * length;
+      divisor = round_of(cycle, length);
+    }
+    if (divisor == m.n) {
+      divisor = stepwise(cycle);
+    }
+    if (divisor != m.n) {
+      return divisor;
+    }
   }
-  const Value factor = rho_factor<Modulus, Value>(m, work);
-  if (factor == 0) {
-    found.push_back({n, exponent});
-    return;
-  }
-  const Integer d = integer_of(factor);
-  split(d, exponent, work, found);
-  split(n / d, exponent, work, found);
 }
 
-void split(const Integer& n, unsigned exponent, std::uint64_t& work,
-           std::vector<PrimePower>& found) {
+// n itself when it is a probable prime or rho does not split it within the work; otherwise a
+// factor 1 < d < n.
+template <typename Modulus, typename Value>
+Integer factor_of(const Modulus& m, std::uint64_t& work) {
+  if (is_probable_prime<Modulus, Value>(m)) {
+    return Integer(m.n);
+  }
+  const Value factor = rho_factor<Modulus, Value>(m, work);
+  return Integer(factor == 0 ? m.n : factor);
+}
+
+// One piece of the product: split into its square root, or into two factors, which go back
+// among the pieces to split; or, prime or not split, into `found`.
+void split_piece(const PrimePower& piece, std::uint64_t& work, std::vector<PrimePower>& pieces,
+                 std::vector<PrimePower>& found) {
+  const Integer& n = piece.base;
   if (n == 1) {
     return;
   }
   const Integer root = mp::sqrt(n);
   if (root * root == n) {
-    split(root, 2 * exponent, work, found);
+    pieces.push_back({root, 2 * piece.exponent});
     return;
   }
-  if (mp::msb(n) < 62) {
-    split_in<NativeModulus, std::uint64_t>({n.convert_to<std::uint64_t>()}, exponent, work, found);
-  } else {
-    split_in<WideModulus, Word>({Word(n)}, exponent, work, found);
+  const Integer d = mp::msb(n) < 62 ? factor_of<NativeModulus, std::uint64_t>(
+                                          NativeModulus{n.convert_to<std::uint64_t>()}, work)
+                                    : factor_of<WideModulus, Word>(WideModulus{Word(n)}, work);
+  if (d == n) {
+    found.push_back(piece);
+    return;
   }
+  pieces.push_back({d, piece.exponent});
+  pieces.push_back({n / d, piece.exponent});
 }
 
 }  // namespace
 
 std::vector<PrimePower> prime_factors(const Integer& n, std::uint64_t work) {
   std::vector<PrimePower> found;
-  split(n, 1, work, found);
+  std::vector<PrimePower> pieces{{n, 1}};
+  while (!pieces.empty()) {
+    const PrimePower piece = std::move(pieces.back());
+    pieces.pop_back();
+    split_piece(piece, work, pieces, found);
+  }
   make_coprime(found);
   return found;
 }
