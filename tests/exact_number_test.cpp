@@ -108,11 +108,11 @@ TEST(NumberLimits, ExponentsWithinTheLimitAreExact) {
   EXPECT_EQ(small.coefficient.value, Rational(-1, power));
 }
 
-TEST(NumberLimits, ExponentsBeyondTheLimitAreTooLong) {
+TEST(NumberLimits, ExponentsBeyondTheLimitAreTooLarge) {
   for (const std::string& token :
        {"1e" + std::to_string(max_exponent + 1), "1e-" + std::to_string(max_exponent + 1),
-        std::string("1e99999999999999999999")}) {
-    EXPECT_EQ(parse_number(token).verdict, Verdict::too_long) << token;
+        std::string("1e99999"), std::string("2,5E99999"), std::string("1e99999999999999999999")}) {
+    EXPECT_EQ(parse_number(token).verdict, Verdict::exponent_too_large) << token;
   }
 }
 

@@ -61,19 +61,35 @@ void report_too_long(std::string_view word) {
   const bool cut = word.size() > shown_beginning_size;
   console::write_utf8_line_naming("Слишком длинное число: «", word.substr(0, shown_beginning_size),
                                   std::string(cut ? "...»" : "»") + ". Можно до " +
-                                      grouped(exact::max_digits) + " цифр и порядок от −" +
-                                      grouped(exact::max_exponent) + " до " +
-                                      grouped(exact::max_exponent) + ".");
+                                      grouped(exact::max_digits) +
+                                      " цифр во всей записи числа, считая порядок и обе "
+                                      "части дроби.");
+}
+
+void report_exponent_too_large(std::string_view word) {
+  const bool cut = word.size() > shown_beginning_size;
+  console::write_utf8_line_naming(
+      "Слишком большой порядок: «", word.substr(0, shown_beginning_size),
+      std::string(cut ? "...»" : "»") + ". Можно от −" + grouped(exact::max_exponent) + " до " +
+          grouped(exact::max_exponent) + ".");
 }
 
 void report(Verdict verdict, std::string_view word) {
   console::start_line();
-  if (verdict == Verdict::zero_denominator) {
-    report_zero_denominator(word);
-  } else if (verdict == Verdict::too_long) {
-    report_too_long(word);
-  } else {
-    report_not_a_number(word);
+  switch (verdict) {
+    case Verdict::zero_denominator:
+      report_zero_denominator(word);
+      return;
+    case Verdict::too_long:
+      report_too_long(word);
+      return;
+    case Verdict::exponent_too_large:
+      report_exponent_too_large(word);
+      return;
+    case Verdict::number:
+    case Verdict::not_a_number:
+      report_not_a_number(word);
+      return;
   }
 }
 
