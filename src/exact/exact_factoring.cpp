@@ -129,7 +129,7 @@ Value round_of(Cycle<Modulus, Value>& cycle, std::uint64_t length) {
       cycle.y = cycle.step(cycle.y);
       cycle.product = cycle.m.multiply(cycle.product, distance(cycle.x, cycle.y));
     }
-    const Value divisor = gcd_with(cycle.product, cycle.m.n);
+    Value divisor = gcd_with(cycle.product, cycle.m.n);
     if (divisor != 1) {
       return divisor;
     }
@@ -144,7 +144,7 @@ template <typename Modulus, typename Value>
 Value stepwise(Cycle<Modulus, Value>& cycle) {
   for (;;) {
     cycle.saved = cycle.step(cycle.saved);
-    const Value divisor = gcd_with(distance(cycle.x, cycle.saved), cycle.m.n);
+    Value divisor = gcd_with(distance(cycle.x, cycle.saved), cycle.m.n);
     if (divisor != 1) {
       return divisor;
     }
