@@ -106,6 +106,17 @@ void write_prompt(std::string_view name) {
   console::write_utf8(std::string(name) + " = ");
 }
 
+// The end of the input ends the notebook; within an equation, after a line that says what it
+// lacks, so that a half-typed equation is not left in silence.
+[[noreturn]] void end_of_input(std::string_view name) {
+  if (name != "a") {
+    console::start_line();
+    console::write_utf8_line(std::string("Уравнение не дописано: нет ") +
+                             (name == "b" ? "b и c" : "c") + ".");
+  }
+  console::end_notebook();
+}
+
 // What the word just read is, as a number: its verdict; too_long for one beyond the kept size.
 exact::Parsed parsed(console::Word found, const std::string& word) {
   if (found == console::Word::too_long) {
@@ -124,7 +135,7 @@ Coefficient read_coefficient(std::string_view name, Reading& reading) {
     }
     const console::Word found = console::read_word(reading.word, kept_word_size);
     if (found == console::Word::ended) {
-      console::end_notebook();
+      end_of_input(name);
     }
     if (found == console::Word::line_end) {
       reading.in_line = false;
