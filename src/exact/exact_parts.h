@@ -36,7 +36,7 @@ struct SquareRoot {
   Integer inside;
 };
 inline constexpr unsigned square_search_bound = 10'000;
-inline constexpr unsigned proven_square_free_digits = 26;
+inline constexpr unsigned proven_square_free_digits = 32;
 SquareRoot square_root(const Rational& x, const std::vector<Integer>& known = {});
 
 // n > 1 as a product of powers of pairwise coprime bases, by Miller–Rabin and Pollard's rho, for
