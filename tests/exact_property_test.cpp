@@ -291,6 +291,21 @@ TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
   }
 }
 
+// x² = p²·q with p and q near the cube root of their product, of 26 digits: the hardest square
+// for the search to find, as no smaller factor leads to it.
+TEST(SquareFactors, NearTheCubeRootComeOut) {
+  std::mt19937_64 random(3);
+  std::uniform_int_distribution<long long> size(200'000'000, 460'000'000);
+  for (int i = 0; i < 20; ++i) {
+    const long long p = next_prime(size(random));
+    const long long q = next_prime(p + 1 + size(random) % 1'000);
+    const Equation e{"1", "0", "-" + (Integer(p) * p * q).str()};
+    const exact_field::Written root = irrational_root(e);
+    EXPECT_EQ(root.value.r, q) << describe(e);
+    EXPECT_EQ(root.Q, p) << describe(e);
+  }
+}
+
 // b = 1/p with a prime p of 20 digits puts p² into D's denominator, beside the other
 // denominators' primes, far beyond any search: it comes out all the same, so that p divides
 // neither the root's radicand nor, but once, its denominator.
