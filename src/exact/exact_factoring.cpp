@@ -58,7 +58,7 @@ std::uint64_t gcd_with(std::uint64_t x, std::uint64_t n) { return std::gcd(x, n)
 Word gcd_with(const Word& x, const Word& n) { return mp::gcd(x, n); }
 
 Integer integer_of(std::uint64_t x) { return x; }
-Integer integer_of(const Word& x) { return Integer(x); }
+Integer integer_of(const Word& x) { return {x}; }
 
 #ifdef __SIZEOF_INT128__
 constexpr unsigned montgomery_bits = 125;
@@ -86,11 +86,11 @@ Halves full_product(DoubleWord x, DoubleWord y) {
 // x is kept as x·2¹²⁸ mod n, and a product reduced without a division (Montgomery's REDC). A gcd
 // with n is the same in this form, 2¹²⁸ being prime to the odd n, so rho needs no way back.
 struct MontgomeryModulus {
-  DoubleWord n;              // odd, below 2^montgomery_bits
-  DoubleWord minus_inverse;  // −n⁻¹ mod 2¹²⁸
-  DoubleWord r_squared;      // 2²⁵⁶ mod n
+  DoubleWord n;                  // odd, below 2^montgomery_bits
+  DoubleWord minus_inverse = 0;  // −n⁻¹ mod 2¹²⁸
+  DoubleWord r_squared = 0;      // 2²⁵⁶ mod n
 
-  explicit MontgomeryModulus(DoubleWord odd) : n(odd), minus_inverse(0), r_squared(0) {
+  explicit MontgomeryModulus(DoubleWord odd) : n(odd) {
     DoubleWord inverse = odd;  // right in its lowest 3 bits; each Newton step doubles them
     for (int i = 0; i < 6; ++i) {
       inverse *= 2 - odd * inverse;
