@@ -127,11 +127,11 @@ Parsed decimal(Reader& reader, bool minus, std::string_view whole) {
   std::string typed = without_leading_zeros(whole);
   std::string_view fractional;
   if (!reader.rest.empty() && (reader.rest.front() == ',' || reader.rest.front() == '.')) {
-    const char separator = reader.rest.front();
     reader.rest.remove_prefix(1);
     fractional = take_digits(reader);
+    // The steps write every decimal with the comma, the school's, whichever was typed.
     if (!fractional.empty()) {
-      typed += separator;
+      typed += ',';
       typed += fractional;
     }
   }

@@ -408,7 +408,7 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   page.lines.push_back(lead + linear_factor(page, roots.smaller) +
                        linear_factor(page, roots.larger));
   page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
-                       ", x₂ = " + answer_value(page, roots.larger) + ".");
+                       "; x₂ = " + answer_value(page, roots.larger) + ".");
 }
 
 void linear(Page& page, const Coefficient& b, const Coefficient& c) {

@@ -13,7 +13,8 @@ namespace exact {
 using Rational = boost::multiprecision::cpp_rational;
 
 // A coefficient as the student typed it: the exact value, and the text the steps show it by
-// ("2,5", "1/3", "0.75", "1e−3" ...; UTF-8, without its sign, which the steps place themselves).
+// ("2,5", "1/3", "0,75" for 0.75, "1·10⁻³" for 1e-3 ...; UTF-8, without its sign, which the steps
+// place themselves).
 struct Coefficient {
   Rational value;
   std::string typed;
