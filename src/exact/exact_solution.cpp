@@ -323,11 +323,18 @@ RootPair two_roots(Page& page, const Formula& f) {
   return roots;
 }
 
+// D = 0: the root, with no division by 1 written out, and the two roots named as one, for the
+// lines of Vieta's formulas after it.
 Surd one_root(Page& page, const Formula& f) {
   Surd x = rational_surd(f.minus_b / f.denominator);
-  page.lines.push_back(with_value("x = " + f.minus_b_name + "/" + f.denominator_name + " = " +
-                                      dividend(f.minus_b_typed) + "/" + f.denominator_typed,
-                                  page, x));
+  std::string line = "x = " + f.minus_b_name + "/" + f.denominator_name + " = ";
+  if (f.denominator_typed == "1") {
+    line += f.minus_b_typed;
+  } else {
+    line += dividend(f.minus_b_typed) + "/" + f.denominator_typed;
+  }
+  page.lines.push_back(with_value(line, page, x));
+  page.lines.push_back("x₁ = x₂ = " + exact_text(page, x));
   return x;
 }
 
@@ -362,14 +369,15 @@ Rational reduced_discriminant(Page& page, const Coefficient& a, const Coefficien
   return D1;
 }
 
-std::string case_line(const Rational& D) {
+// The case, told by the discriminant the solution uses (D or D₁, which has D's sign).
+std::string case_line(const std::string& name, const Rational& D) {
   if (D > 0) {
-    return "D > 0, значит, уравнение имеет два корня";
+    return name + " > 0, значит, уравнение имеет два корня";
   }
   if (D == 0) {
-    return "D = 0, значит, уравнение имеет один корень";
+    return name + " = 0, значит, уравнение имеет один корень";
   }
-  return "D < 0, значит, действительных корней нет";
+  return name + " < 0, значит, действительных корней нет";
 }
 
 constexpr std::string_view answer = "Ответ: ";
@@ -380,13 +388,16 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   page.lines.push_back(equation + " = 0");
   page.lines.push_back(coefficients_line(a, b, c));
   const Rational D = b.value * b.value - 4 * a.value * c.value;
-  page.lines.push_back(discriminant_line(page, a, b, c, D));
-  Formula formula = full_formula(a, b, D);
+  // An even b has one discriminant written, D₁ = D/4 with k = b/2, as the school does.
+  Formula formula;
   if (is_even_integer(b.value)) {
     const Rational k = b.value / 2;
     formula = reduced_formula(page, a, k, reduced_discriminant(page, a, b, c, k));
+  } else {
+    page.lines.push_back(discriminant_line(page, a, b, c, D));
+    formula = full_formula(a, b, D);
   }
-  page.lines.push_back(case_line(D));
+  page.lines.push_back(case_line(formula.discriminant_name, D));
   if (D < 0) {
     complex_roots(page, formula);
     page.lines.emplace_back(no_roots);
