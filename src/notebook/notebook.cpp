@@ -44,9 +44,8 @@ std::string grouped(unsigned long count) {
 void show_title() {
   console::write_utf8_line(
       "Школьная тетрадь: квадратное уравнение ax² + bx + c = 0, точно и по шагам");
-  console::write_utf8_line(
-      "Числа: целые, 2,5 или 2.5, 1/3, 1e-3 (это 10⁻³), несколько в строке; конец — " +
-      std::string(console::end_of_input_keys()));
+  console::write_utf8_line("Числа: 2,5 или 2.5, 1/3, 1e-3 = 10⁻³, несколько в строке; конец — " +
+                           std::string(console::end_of_input_keys()));
 }
 
 void report_not_a_number(std::string_view word) {
