@@ -13,8 +13,8 @@
 
 namespace {
 
-using solver::exact::Coefficient;
-using solver::exact::parse_number;
+using exact::Coefficient;
+using exact::parse_number;
 
 using Tokens = std::array<std::string, 3>;
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-using solver::exact::Coefficient;
-using solver::exact::parse_number;
-using solver::exact::Verdict;
+using exact::Coefficient;
+using exact::parse_number;
+using exact::Verdict;
 
 bool in_alphabet(std::string_view token) {
   const std::string_view minus = "\u2212";

@@ -16,10 +16,10 @@
 
 namespace {
 
+using exact::Coefficient;
+using exact::solution_lines;
 using exact_field::Integer;
 using exact_field::Rational;
-using solver::exact::Coefficient;
-using solver::exact::solution_lines;
 
 constexpr mpfr_prec_t precision = 4'000;
 
@@ -150,7 +150,7 @@ Rational power_of_ten(int n) {
 // The search for a decimal's exponent starts at log10 |x|: far off, it still finds the digits,
 // but through a step for each power of ten between, each a division of thousands of digits.
 TEST(Decimals, SearchStartsAtTheExponent) {
-  using solver::exact::Surd;
+  using exact::Surd;
   const Integer big = boost::multiprecision::pow(Integer(10), 5'000);
   const Integer far = boost::multiprecision::pow(Integer(10), 9'999);
   const struct {
@@ -165,7 +165,7 @@ TEST(Decimals, SearchStartsAtTheExponent) {
       {"√(10¹⁰⁰⁰⁰ + 3) − 10⁵⁰⁰⁰", {Rational(-big), 1, big * big + 3}, std::log10(1.5) - 5'000},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(solver::exact::log10_estimate(c.x), c.log10, 1e-6) << c.what;
+    EXPECT_NEAR(exact::log10_estimate(c.x), c.log10, 1e-6) << c.what;
   }
 }
 

@@ -143,7 +143,7 @@ inline std::optional<Written> read_exact(const std::string& typed) {
   return w;
 }
 
-// The pieces of an answer line "Ответ: x₁ = E₁ ≈ V₁, x₂ = E₂ = V₂." or "Ответ: x = E.": each
+// The pieces of an answer line "Ответ: x₁ = E₁ ≈ V₁; x₂ = E₂ = V₂." or "Ответ: x = E.": each
 // root's E, and after it "≈ V", "= V" or nothing.
 struct AnswerRoot {
   std::string exact;
@@ -164,7 +164,7 @@ inline AnswerRoot split_root(const std::string& text) {
 inline std::vector<AnswerRoot> answer_roots(const std::string& line) {
   const std::string two = "Ответ: x₁ = ";
   const std::string one = "Ответ: x = ";
-  const std::string second = ", x₂ = ";
+  const std::string second = "; x₂ = ";
   if (line.starts_with(two)) {
     const std::size_t at = line.find(second);
     return {split_root(line.substr(two.size(), at - two.size())),

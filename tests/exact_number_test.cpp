@@ -8,11 +8,11 @@
 
 namespace {
 
-using solver::exact::max_digits;
-using solver::exact::max_exponent;
-using solver::exact::parse_number;
-using solver::exact::Rational;
-using solver::exact::Verdict;
+using exact::max_digits;
+using exact::max_exponent;
+using exact::parse_number;
+using exact::Rational;
+using exact::Verdict;
 
 struct Good {
   const char* token;
@@ -37,11 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, GoodNumbers,
     testing::Values(Good{"5", 5, "5"}, Good{"-5", -5, "5"}, Good{"+5", 5, "5"}, Good{"−5", -5, "5"},
                     Good{"0", 0, "0"}, Good{"-0", 0, "0"}, Good{"007", 7, "7"},
-                    Good{"2,5", ratio(5, 2), "2,5"}, Good{"-0.75", ratio(-3, 4), "0.75"},
-                    Good{",5", ratio(1, 2), "0,5"}, Good{".5", ratio(1, 2), "0.5"},
+                    Good{"2,5", ratio(5, 2), "2,5"}, Good{"-0.75", ratio(-3, 4), "0,75"},
+                    Good{",5", ratio(1, 2), "0,5"}, Good{".5", ratio(1, 2), "0,5"},
                     Good{"5.", 5, "5"}, Good{"2,50", ratio(5, 2), "2,50"},
                     Good{"1e-3", ratio(1, 1000), "1·10⁻³"}, Good{"1e−3", ratio(1, 1000), "1·10⁻³"},
-                    Good{"2,5E4", 25'000, "2,5·10⁴"}, Good{"-4.2e+1", -42, "4.2·10¹"},
+                    Good{"2,5E4", 25'000, "2,5·10⁴"}, Good{"-4.2e+1", -42, "4,2·10¹"},
                     Good{"3e0", 3, "3·10⁰"}, Good{"1/3", ratio(1, 3), "1/3"},
                     Good{"-7/2", ratio(-7, 2), "7/2"}, Good{"−6/4", ratio(-3, 2), "6/4"},
                     Good{"04/06", ratio(2, 3), "4/6"}, Good{"0/5", 0, "0/5"}));
@@ -108,11 +108,11 @@ TEST(NumberLimits, ExponentsWithinTheLimitAreExact) {
   EXPECT_EQ(small.coefficient.value, Rational(-1, power));
 }
 
-TEST(NumberLimits, ExponentsBeyondTheLimitAreTooLong) {
+TEST(NumberLimits, ExponentsBeyondTheLimitAreTooLarge) {
   for (const std::string& token :
        {"1e" + std::to_string(max_exponent + 1), "1e-" + std::to_string(max_exponent + 1),
-        std::string("1e99999999999999999999")}) {
-    EXPECT_EQ(parse_number(token).verdict, Verdict::too_long) << token;
+        std::string("1e99999"), std::string("2,5E99999"), std::string("1e99999999999999999999")}) {
+    EXPECT_EQ(parse_number(token).verdict, Verdict::exponent_too_large) << token;
   }
 }
 

@@ -4,6 +4,7 @@
 // is left under a root, and "= V" stands only where V is the root exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -15,12 +16,12 @@
 
 namespace {
 
+using exact::parse_number;
+using exact::solution_lines;
+using exact::Verdict;
 using exact_field::Integer;
 using exact_field::Number;
 using exact_field::Rational;
-using solver::exact::parse_number;
-using solver::exact::solution_lines;
-using solver::exact::Verdict;
 
 // The three tokens of an equation, as a student might type them.
 struct Equation {
@@ -108,7 +109,7 @@ bool is_perfect_square(const Integer& n) {
 // primes may stay under the root, as the search's bound allows.
 void expect_square_free(Integer r, const std::string& what) {
   EXPECT_GT(r, 1) << what;
-  for (unsigned p = 2; p <= solver::exact::square_search_bound; ++p) {
+  for (unsigned p = 2; p <= exact::square_search_bound; ++p) {
     if (r % (p * p) == 0) {
       ADD_FAILURE() << what << ": " << p << "² divides " << r;
       return;
@@ -134,7 +135,7 @@ TEST(SquareFactors, TakeFactorCountsThePrimeAndTakesItOut) {
                {0, 2, 0, 0}};
   for (const auto& c : cases) {
     Integer n = c.n;
-    EXPECT_EQ(solver::exact::take_factor(n, c.p), c.times) << c.n << " by " << c.p;
+    EXPECT_EQ(exact::take_factor(n, c.p), c.times) << c.n << " by " << c.p;
     EXPECT_EQ(n, c.left) << c.n << " by " << c.p;
   }
 }
@@ -252,6 +253,121 @@ TEST(RandomEquations, AnswersAreExactAndWellWritten) {
     } catch (const std::runtime_error& error) {
       ADD_FAILURE() << what << ": " << lines.back() << ": " << error.what();
     }
+  }
+}
+
+// The smallest prime from n on, by trial division: the tests' own, for n up to about 10⁹.
+long long next_prime(long long n) {
+  const auto is_prime = [](long long m) {
+    for (long long d = 2; d * d <= m; ++d) {
+      if (m % d == 0) {
+        return false;
+      }
+    }
+    return m > 1;
+  };
+  while (!is_prime(n)) {
+    ++n;
+  }
+  return n;
+}
+
+// The roots' parts of the answer line of a·x² + b·x + c = 0, which has two irrational roots.
+exact_field::Written irrational_root(const Equation& e) {
+  const std::vector<std::string> lines = solution_lines(
+      parse_number(e.a).coefficient, parse_number(e.b).coefficient, parse_number(e.c).coefficient);
+  const auto roots = exact_field::answer_roots(lines.back());
+  if (roots.size() != 2) {
+    throw std::runtime_error("not two roots: " + lines.back());
+  }
+  const auto written = exact_field::read_exact(roots.back().exact);
+  if (!written || written->Q == 0) {
+    throw std::runtime_error("not an irrational root: " + lines.back());
+  }
+  return *written;
+}
+
+// x² = p²·q·s with primes beyond the small primes' bound, each up to 10⁶: the root is p√(qs),
+// however the primes fall, as their product has at most proven_square_free_digits digits.
+TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
+  std::mt19937_64 random(34);
+  std::uniform_int_distribution<long long> size(10'001, 1'000'000);
+  for (int i = 0; i < 300; ++i) {
+    const long long p = next_prime(size(random));
+    long long q = next_prime(size(random));
+    long long s = next_prime(size(random));
+    if (q == p) {
+      q = next_prime(q + 1);
+    }
+    while (s == p || s == q) {
+      s = next_prime(s + 1);
+    }
+    const Integer n = Integer(p) * p * q * s;
+    ASSERT_LE(n.str().size(), exact::proven_square_free_digits);
+    const Equation e{"1", "0", "-" + n.str()};
+    const exact_field::Written root = irrational_root(e);
+    EXPECT_EQ(root.value.r, Integer(q) * s) << describe(e);
+    EXPECT_EQ(root.Q, p) << describe(e);
+    EXPECT_EQ(root.M, 1) << describe(e);
+  }
+}
+
+// x² = p²·q with p and q near the cube root of their product, of 26 digits: the hardest square
+// for the search to find, as no smaller factor leads to it.
+TEST(SquareFactors, NearTheCubeRootComeOut) {
+  std::mt19937_64 random(3);
+  std::uniform_int_distribution<long long> size(200'000'000, 460'000'000);
+  for (int i = 0; i < 20; ++i) {
+    const long long p = next_prime(size(random));
+    const long long q = next_prime(p + 1 + size(random) % 1'000);
+    const Equation e{"1", "0", "-" + (Integer(p) * p * q).str()};
+    const exact_field::Written root = irrational_root(e);
+    EXPECT_EQ(root.value.r, q) << describe(e);
+    EXPECT_EQ(root.Q, p) << describe(e);
+  }
+}
+
+// b = 1/p with a prime p of 20 digits puts p² into D's denominator, beside the other
+// denominators' primes, far beyond any search: it comes out all the same, so that p divides
+// neither the root's radicand nor, but once, its denominator.
+TEST(SquareFactors, OfTheCoefficientsDenominatorsComeOut) {
+  const std::vector<std::string> primes = {"31415926535897932429", "27182818284590452387",
+                                           "14142135623730950533"};
+  for (std::size_t i = 0; i < primes.size(); ++i) {
+    const Integer p(primes[i]);
+    const std::string& u = primes[(i + 1) % primes.size()];
+    const std::string& v = primes[(i + 2) % primes.size()];
+    const Equation e{"1/" + u, "1/" + primes[i], "-1/" + v};
+    const exact_field::Written root = irrational_root(e);
+    EXPECT_NE(root.value.r % p, 0) << describe(e) << ": " << root.value.r;
+  }
+}
+
+// The faults that were found: a square of a prime from b's denominator (576091 = 41·14051), and a
+// square of a prime beyond the small primes' bound (1002502070567 = 10009²·10007).
+TEST(SquareFactors, OfTheEquationsWhereTheyStayedComeOut) {
+  struct Known {
+    Equation equation;
+    std::string root_line;
+    std::string answer;
+  };
+  const Known known[] = {
+      {{"-77/162502", "-7/576091", "4/545617"},
+       "√D = √(206610862029579/14712917139895799729627) = "
+       "51√3521513889051566097193/25539224080736897",
+       "Ответ: x₁ = (−310323488069 − 51√3521513889051566097193)/24203028322319 ≈ −0,137866; "
+       "x₂ = (−310323488069 + 51√3521513889051566097193)/24203028322319 ≈ 0,112223."},
+      {{"1", "0", "-1002502070567"},
+       "√D = √4010008282268 = 20018√10007",
+       "Ответ: x₁ = −10009√10007 ≈ −1,00125·10⁶; x₂ = 10009√10007 ≈ 1,00125·10⁶."},
+  };
+  for (const Known& k : known) {
+    const Equation& e = k.equation;
+    const std::vector<std::string> lines =
+        solution_lines(parse_number(e.a).coefficient, parse_number(e.b).coefficient,
+                       parse_number(e.c).coefficient);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), k.root_line), lines.end()) << describe(e);
+    EXPECT_EQ(lines.back(), k.answer) << describe(e);
   }
 }
 

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1.",
                    "FAULT_EL_INIT=fail"},
         TypingCase{"two_lines_of_numbers", testing_support::c_utf8, "xterm", "3 5\r-2\r",
-                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2, x₂ = 1/3 ≈ 0,333333."}),
+                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2; x₂ = 1/3 ≈ 0,333333."}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Under C.UTF-8 the system's reasons are the English ones, and the complaints UTF-8.

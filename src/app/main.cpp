@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console.h"
+#include "notebook.h"
 #include "options.h"
 #include "solver.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     return *command_line.status;
   }
   if (command_line.start == options::Start::notebook) {
-    solver::notebook();
+    notebook::start();
   }
   console::locale_step();
   show_banner();

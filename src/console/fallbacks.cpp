@@ -116,10 +116,19 @@ std::optional<std::pair<std::string, std::size_t>> subscript_digit(std::string_v
                    decoded->size};
 }
 
+// Whether a √ after this character is a factor of a product with it (4√2, i√4, ...): sqrt
+// written right after it would join it into one word (4sqrt, isqrt).
+bool ends_a_factor(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ')';
+}
+
 // The text after a √ the codeset lacks: sqrt( is written for √( as it stands, and a run of
-// digits or letters (with the subscript digits of a name such as D₁) gets its parentheses.
-// Returns the count of bytes taken after the √.
+// digits or letters (with the subscript digits of a name such as D₁) gets its parentheses; a
+// factor before it gets a * between. Returns the count of bytes taken after the √.
 std::size_t append_square_root(std::string& out, std::string_view after, const CodesetHas& has) {
+  if (!out.empty() && ends_a_factor(out.back())) {
+    out += '*';
+  }
   out += "sqrt";
   std::string radicand;
   std::size_t taken = 0;

@@ -15,8 +15,9 @@ using CodesetHas = std::function<bool(char32_t)>;
 
 // `utf8` with each sign that `has` says the codeset lacks written in plain text. The radicand
 // follows √ either in parentheses, √(9/4) -> sqrt(9/4), or as a run of digits or letters,
-// √12 -> sqrt(12); a run of superscripts goes as a whole when the codeset lacks any of them,
-// 10⁻⁷ -> 10^-7. Every other character, and a byte that is no UTF-8, stays as it is.
+// √12 -> sqrt(12), with a * after a factor before it, 4√2 -> 4*sqrt(2); a run of superscripts goes
+// as a whole when the codeset lacks any of them, 10⁻⁷ -> 10^-7. Every other character, and a byte
+// that is no UTF-8, stays as it is.
 std::string with_fallbacks(std::string_view utf8, const CodesetHas& has);
 
 }  // namespace console

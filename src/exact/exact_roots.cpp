@@ -9,7 +9,7 @@
 
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -106,9 +106,38 @@ const std::vector<PrimeRun>& prime_runs() {
   return runs;
 }
 
+// base^n, for the small exponents of prime powers.
+Integer power_of(const Integer& base, unsigned n) {
+  Integer power = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    power *= base;
+  }
+  return power;
+}
+
+// The multiplications Pollard's rho may make on a leftover n of the small primes. A square
+// factor p² of n, n not a square itself, has p below ∛n or leaves n/p² below it, so that n has
+// a prime factor below ∛n; rho meets a prime p after about √p steps, of one or two
+// multiplications each, and Brent's way sees the meeting at most about twice that late. With
+// 24·√∛n multiplications no square was missed in 3,000 trials of p²q with p and q near ∛n, where
+// a quarter of that work missed 2 in 1,000. At proven_square_free_digits, a leftover that has no
+// such factor (a product of two primes of 16 digits) takes it all: about 0.04 s.
+std::uint64_t rho_work(const Integer& n) {
+  constexpr std::uint64_t per_root = 24;
+  const unsigned bits = boost::multiprecision::msb(n) + 1;
+  return per_root << ((bits + 5) / 6);
+}
+
+bool within_proven_digits(const Integer& n) {
+  static const Integer limit = power_of_ten(proven_square_free_digits);
+  return n < limit;
+}
+
 // Once every prime factor of what is left is at least p and p³ exceeds it, it is 1, a prime, a
 // product of two primes or the square of one: the perfect-square test decides. Dividing a prime
-// out of n leaves the other primes' divisibility, and so the run's remainder, as it was.
+// out of n leaves the other primes' divisibility, and so the run's remainder, as it was. A
+// leftover within proven_square_free_digits is split into its primes; a longer one has only the
+// perfect-square test.
 SquareFactors square_factors(Integer n) {
   SquareFactors factors;
   const std::vector<unsigned>& primes = small_primes();
@@ -126,11 +155,41 @@ SquareFactors square_factors(Integer n) {
       break;
     }
   }
+  if (!complete && within_proven_digits(n)) {
+    for (const PrimePower& power : prime_factors(n, rho_work(n))) {
+      factors.outside *= power_of(power.base, power.exponent / 2);
+      if (power.exponent % 2 == 1) {
+        factors.inside *= power.base;
+      }
+    }
+    return factors;
+  }
   const Integer root = integer_square_root(n);
   if (root * root == n) {
     factors.outside *= root;
   } else {
     factors.inside *= n;
+  }
+  return factors;
+}
+
+// The denominator d split first by its gcds with the known integers, whatever their size: a
+// part with an even exponent is a square, known without any search; only the parts with an odd
+// exponent are searched.
+SquareFactors denominator_square_factors(const Integer& d, const std::vector<Integer>& known) {
+  std::vector<PrimePower> powers{{d, 1}};
+  for (const Integer& k : known) {
+    powers.push_back({magnitude(k), 0});
+  }
+  make_coprime(powers);
+  SquareFactors factors;
+  for (const PrimePower& power : powers) {
+    factors.outside *= power_of(power.base, power.exponent / 2);
+    if (power.exponent % 2 == 1) {
+      const SquareFactors part = square_factors(power.base);
+      factors.outside *= part.outside;
+      factors.inside *= part.inside;
+    }
   }
   return factors;
 }
@@ -223,12 +282,12 @@ std::string six_digit_text(const Integer& N, long e) {
 
 }  // namespace
 
-SquareRoot square_root(const Rational& x) {
+SquareRoot square_root(const Rational& x, const std::vector<Integer>& known) {
   if (x == 0) {
     return {Rational(0), Integer(1)};
   }
   const SquareFactors top = square_factors(numerator(x));
-  const SquareFactors bottom = square_factors(denominator(x));
+  const SquareFactors bottom = denominator_square_factors(denominator(x), known);
   // √(n/d) = s₁√r₁ / (s₂√r₂) = s₁√(r₁r₂) / (s₂r₂); r₁ and r₂ are coprime.
   return {Rational(top.outside, bottom.outside * bottom.inside), top.inside * bottom.inside};
 }
@@ -313,4 +372,4 @@ Decimal six_digits(const Surd& x) {
   }
 }
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -6,7 +6,7 @@
 #include "exact.h"
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -19,6 +19,7 @@ struct Reader {
   std::string_view rest;
   std::size_t digits = 0;  // every digit taken so far, against max_digits
   bool too_long = false;
+  bool exponent_too_large = false;
 };
 
 bool take(Reader& reader, std::string_view text) {
@@ -101,7 +102,8 @@ Parsed fraction(Reader& reader, bool minus, std::string_view numerator) {
                 without_leading_zeros(numerator) + "/" + without_leading_zeros(denominator));
 }
 
-// 'e' or 'E', a sign and digits, within max_exponent; false for anything else.
+// 'e' or 'E', a sign and digits, within max_exponent; false for anything else, with the reader
+// marked where the exponent is beyond it.
 bool take_exponent(Reader& reader, long& exponent) {
   const bool minus = take_sign(reader);
   const std::string_view digits = take_digits(reader);
@@ -112,7 +114,7 @@ bool take_exponent(Reader& reader, long& exponent) {
   for (const char c : digits) {
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > max_exponent) {
-      reader.too_long = true;
+      reader.exponent_too_large = true;
       return false;
     }
   }
@@ -125,11 +127,11 @@ Parsed decimal(Reader& reader, bool minus, std::string_view whole) {
   std::string typed = without_leading_zeros(whole);
   std::string_view fractional;
   if (!reader.rest.empty() && (reader.rest.front() == ',' || reader.rest.front() == '.')) {
-    const char separator = reader.rest.front();
     reader.rest.remove_prefix(1);
     fractional = take_digits(reader);
+    // The steps write every decimal with the comma, the school's, whichever was typed.
     if (!fractional.empty()) {
-      typed += separator;
+      typed += ',';
       typed += fractional;
     }
   }
@@ -142,6 +144,9 @@ Parsed decimal(Reader& reader, bool minus, std::string_view whole) {
   long exponent = 0;
   if (take(reader, "e") || take(reader, "E")) {
     if (!take_exponent(reader, exponent)) {
+      if (reader.exponent_too_large) {
+        return verdict(Verdict::exponent_too_large);
+      }
       return verdict(reader.too_long ? Verdict::too_long : Verdict::not_a_number);
     }
     typed += "·10" + superscript(exponent);
@@ -176,4 +181,4 @@ Parsed parse_number(std::string_view token) {
   return decimal(reader, minus, whole);
 }
 
-}  // namespace solver::exact
+}  // namespace exact

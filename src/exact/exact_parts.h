@@ -2,11 +2,13 @@
 // p + q·√r, their square roots and comparisons, and how the notebook writes them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "exact.h"
 
-namespace solver::exact {
+namespace exact {
 
 using Integer = boost::multiprecision::cpp_int;
 
@@ -22,15 +24,32 @@ Integer least_common_multiple(const Integer& m, const Integer& n);
 unsigned take_factor(Integer& n, unsigned p);
 
 // √x of a rational x ≥ 0 as outside·√inside: inside is 1 when √x is rational, otherwise an
-// integer > 1 with no square factor that the bounded search finds (primes up to
-// square_search_bound, and a leftover that is a perfect square). Never wrong: each factor taken
-// out is a square; only a square of two primes beyond the bound can stay inside.
+// integer > 1 with no square factor that the search finds. Never wrong: each factor taken out is
+// a square. `known` are integers whose primes are likely among x's denominator's (the
+// coefficients' denominators): split off by gcds, their squares come out without any search,
+// whatever their size. What is left goes through the small primes, up to square_search_bound;
+// a leftover of up to proven_square_free_digits digits is then split into its primes (see
+// prime_factors), so that no square stays inside; beyond them only a leftover that is itself a
+// perfect square comes out.
 struct SquareRoot {
   Rational outside;
   Integer inside;
 };
 inline constexpr unsigned square_search_bound = 10'000;
-SquareRoot square_root(const Rational& x);
+inline constexpr unsigned proven_square_free_digits = 32;
+SquareRoot square_root(const Rational& x, const std::vector<Integer>& known = {});
+
+// n > 1 as a product of powers of pairwise coprime bases, by Miller–Rabin and Pollard's rho, for
+// an n of at most proven_square_free_digits digits. The bases are primes, but for a composite
+// that the rho search has not split when it has made `work` multiplications in all.
+struct PrimePower {
+  Integer base;
+  unsigned exponent = 0;
+};
+std::vector<PrimePower> prime_factors(const Integer& n, std::uint64_t work);
+
+// The same product with pairwise coprime bases, none of them 1, split by their gcds.
+void make_coprime(std::vector<PrimePower>& powers);
 
 // p + q·√r with r > 1 as square_root leaves it (so √r is irrational), or r = 1 and q = 0 for a
 // rational.
@@ -77,4 +96,4 @@ bool is_finite_decimal(const Rational& x);
 // is a finite decimal.
 std::string rational_text(const Rational& x, bool decimals);
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -5,7 +5,7 @@
 
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string rational_text(const Rational& x, bool decimals) {
   return integer_text(numerator(x)) + "/" + denominator(x).str();
 }
 
-}  // namespace solver::exact
+}  // namespace exact

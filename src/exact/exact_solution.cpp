@@ -7,7 +7,7 @@
 #include "exact.h"
 #include "exact_parts.h"
 
-namespace solver::exact {
+namespace exact {
 
 namespace {
 
@@ -18,8 +18,11 @@ constexpr std::string_view minus_sign = "−";
 
 // The solution's lines, and how its computed values are written: a value that is a finite
 // decimal as a decimal when any coefficient was typed as one, otherwise as a fraction.
+// The coefficients' denominators go with it: the squares they bring into the discriminant's
+// denominator come out of its root without a search.
 struct Page {
   bool decimals = false;
+  std::vector<Integer> denominators;
   std::vector<std::string> lines;
 };
 
@@ -280,7 +283,7 @@ struct RootPair {
 
 // D > 0: √D, the formula with the numbers, and each root; gives the roots.
 RootPair two_roots(Page& page, const Formula& f) {
-  const SquareRoot root = square_root(f.discriminant);
+  const SquareRoot root = square_root(f.discriminant, page.denominators);
   const std::string root_text = square_root_text(page, root);
   const std::string radicand_text = radicand(page, f.discriminant);
   std::string root_line = "√" + f.discriminant_name + " = √" + radicand_text;
@@ -320,16 +323,23 @@ RootPair two_roots(Page& page, const Formula& f) {
   return roots;
 }
 
+// D = 0: the root, with no division by 1 written out, and the two roots named as one, for the
+// lines of Vieta's formulas after it.
 Surd one_root(Page& page, const Formula& f) {
   Surd x = rational_surd(f.minus_b / f.denominator);
-  page.lines.push_back(with_value("x = " + f.minus_b_name + "/" + f.denominator_name + " = " +
-                                      dividend(f.minus_b_typed) + "/" + f.denominator_typed,
-                                  page, x));
+  std::string line = "x = " + f.minus_b_name + "/" + f.denominator_name + " = ";
+  if (f.denominator_typed == "1") {
+    line += f.minus_b_typed;
+  } else {
+    line += dividend(f.minus_b_typed) + "/" + f.denominator_typed;
+  }
+  page.lines.push_back(with_value(line, page, x));
+  page.lines.push_back("x₁ = x₂ = " + exact_text(page, x));
   return x;
 }
 
 void complex_roots(Page& page, const Formula& f) {
-  const SquareRoot root = square_root(-f.discriminant);
+  const SquareRoot root = square_root(-f.discriminant, page.denominators);
   const Surd x{f.minus_b / f.denominator, magnitude(Rational(root.outside / f.denominator)),
                root.inside};
   page.lines.push_back("в комплексных числах: " + formula_head(f, "i") + " = (" + f.minus_b_typed +
@@ -359,14 +369,15 @@ Rational reduced_discriminant(Page& page, const Coefficient& a, const Coefficien
   return D1;
 }
 
-std::string case_line(const Rational& D) {
+// The case, told by the discriminant the solution uses (D or D₁, which has D's sign).
+std::string case_line(const std::string& name, const Rational& D) {
   if (D > 0) {
-    return "D > 0, значит, уравнение имеет два корня";
+    return name + " > 0, значит, уравнение имеет два корня";
   }
   if (D == 0) {
-    return "D = 0, значит, уравнение имеет один корень";
+    return name + " = 0, значит, уравнение имеет один корень";
   }
-  return "D < 0, значит, действительных корней нет";
+  return name + " < 0, значит, действительных корней нет";
 }
 
 constexpr std::string_view answer = "Ответ: ";
@@ -377,13 +388,16 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   page.lines.push_back(equation + " = 0");
   page.lines.push_back(coefficients_line(a, b, c));
   const Rational D = b.value * b.value - 4 * a.value * c.value;
-  page.lines.push_back(discriminant_line(page, a, b, c, D));
-  Formula formula = full_formula(a, b, D);
+  // An even b has one discriminant written, D₁ = D/4 with k = b/2, as the school does.
+  Formula formula;
   if (is_even_integer(b.value)) {
     const Rational k = b.value / 2;
     formula = reduced_formula(page, a, k, reduced_discriminant(page, a, b, c, k));
+  } else {
+    page.lines.push_back(discriminant_line(page, a, b, c, D));
+    formula = full_formula(a, b, D);
   }
-  page.lines.push_back(case_line(D));
+  page.lines.push_back(case_line(formula.discriminant_name, D));
   if (D < 0) {
     complex_roots(page, formula);
     page.lines.emplace_back(no_roots);
@@ -405,7 +419,7 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
   page.lines.push_back(lead + linear_factor(page, roots.smaller) +
                        linear_factor(page, roots.larger));
   page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
-                       ", x₂ = " + answer_value(page, roots.larger) + ".");
+                       "; x₂ = " + answer_value(page, roots.larger) + ".");
 }
 
 void linear(Page& page, const Coefficient& b, const Coefficient& c) {
@@ -434,6 +448,7 @@ std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient&
                                         const Coefficient& c) {
   Page page;
   page.decimals = typed_as_decimal(a) || typed_as_decimal(b) || typed_as_decimal(c);
+  page.denominators = {denominator(a.value), denominator(b.value), denominator(c.value)};
   if (a.value == 0) {
     page.lines.push_back(coefficients_line(a, b, c));
     linear(page, b, c);
@@ -443,4 +458,4 @@ std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient&
   return page.lines;
 }
 
-}  // namespace solver::exact
+}  // namespace exact

@@ -12,9 +12,9 @@
 
 #include "console.h"
 #include "exact.h"
-#include "solver.h"
+#include "notebook.h"
 
-namespace solver {
+namespace notebook {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string grouped(unsigned long count) {
 void show_title() {
   console::write_utf8_line(
       "Школьная тетрадь: квадратное уравнение ax² + bx + c = 0, точно и по шагам");
-  console::write_utf8_line("Числа: целые, 2,5 или 2.5, 1/3, 1e-3, несколько в строке; конец — " +
+  console::write_utf8_line("Числа: 2,5 или 2.5, 1/3, 1e-3 = 10⁻³, несколько в строке; конец — " +
                            std::string(console::end_of_input_keys()));
 }
 
@@ -61,19 +61,35 @@ void report_too_long(std::string_view word) {
   const bool cut = word.size() > shown_beginning_size;
   console::write_utf8_line_naming("Слишком длинное число: «", word.substr(0, shown_beginning_size),
                                   std::string(cut ? "...»" : "»") + ". Можно до " +
-                                      grouped(exact::max_digits) + " цифр и порядок от −" +
-                                      grouped(exact::max_exponent) + " до " +
-                                      grouped(exact::max_exponent) + ".");
+                                      grouped(exact::max_digits) +
+                                      " цифр во всей записи числа, считая порядок и обе "
+                                      "части дроби.");
+}
+
+void report_exponent_too_large(std::string_view word) {
+  const bool cut = word.size() > shown_beginning_size;
+  console::write_utf8_line_naming(
+      "Слишком большой порядок: «", word.substr(0, shown_beginning_size),
+      std::string(cut ? "...»" : "»") + ". Можно от −" + grouped(exact::max_exponent) + " до " +
+          grouped(exact::max_exponent) + ".");
 }
 
 void report(Verdict verdict, std::string_view word) {
   console::start_line();
-  if (verdict == Verdict::zero_denominator) {
-    report_zero_denominator(word);
-  } else if (verdict == Verdict::too_long) {
-    report_too_long(word);
-  } else {
-    report_not_a_number(word);
+  switch (verdict) {
+    case Verdict::zero_denominator:
+      report_zero_denominator(word);
+      return;
+    case Verdict::too_long:
+      report_too_long(word);
+      return;
+    case Verdict::exponent_too_large:
+      report_exponent_too_large(word);
+      return;
+    case Verdict::number:
+    case Verdict::not_a_number:
+      report_not_a_number(word);
+      return;
   }
 }
 
@@ -87,6 +103,17 @@ struct Reading {
 void write_prompt(std::string_view name) {
   console::start_line();
   console::write_utf8(std::string(name) + " = ");
+}
+
+// The end of the input ends the notebook; within an equation, after a line that says what it
+// lacks, so that a half-typed equation is not left in silence.
+[[noreturn]] void end_of_input(std::string_view name) {
+  if (name != "a") {
+    console::start_line();
+    console::write_utf8_line(std::string("Уравнение не дописано: нет ") +
+                             (name == "b" ? "b и c" : "c") + ".");
+  }
+  console::end_notebook();
 }
 
 // What the word just read is, as a number: its verdict; too_long for one beyond the kept size.
@@ -107,7 +134,7 @@ Coefficient read_coefficient(std::string_view name, Reading& reading) {
     }
     const console::Word found = console::read_word(reading.word, kept_word_size);
     if (found == console::Word::ended) {
-      console::end_notebook();
+      end_of_input(name);
     }
     if (found == console::Word::line_end) {
       reading.in_line = false;
@@ -133,7 +160,7 @@ void show_solution(const Coefficient& a, const Coefficient& b, const Coefficient
 
 }  // namespace
 
-void notebook() {
+void start() {
   console::notebook_step();
   show_title();
   console::write_utf8_line("");
@@ -146,4 +173,4 @@ void notebook() {
   }
 }
 
-}  // namespace solver
+}  // namespace notebook
