@@ -544,6 +544,54 @@ Word read_word(std::string& word, std::size_t limit) {
   return beyond_limit ? Word::too_long : Word::taken;
 }
 
+Line read_line(std::string& line, std::size_t limit) {
+  line.clear();
+  StandardInput in;
+  int c = in.peek();
+  if (c == end_of_input) {
+    return Line::ended;
+  }
+  bool beyond_limit = false;
+  for (; c != end_of_input && c != '\n'; c = in.peek()) {
+    if (line.size() < limit) {
+      line += static_cast<char>(c);
+    } else {
+      beyond_limit = true;
+    }
+    in.advance();
+  }
+  const bool line_ended = c == '\n';
+  if (line_ended) {
+    in.advance();
+  }
+  if (beyond_limit) {
+    return Line::too_long;
+  }
+  return line_ended ? Line::taken : Line::unended;
+}
+
+std::string typed_in_utf8(std::string_view typed) {
+  return platform::typed_in_utf8(messages(), typed);
+}
+
+void write_utf8_marked(std::string_view line, std::size_t offset) {
+  std::string shown(line);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+    }
+  }
+  write_utf8_line(shown);
+  const std::string before =
+      with_fallbacks(std::string_view(shown).substr(0, std::min(offset, shown.size())),
+                     [](char32_t sign) { return messages_have(sign); });
+  const auto width =
+      static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+      }));
+  write_utf8_line(std::string(width, ' ') + "^");
+}
+
 void discard_line() {
   StandardInput in;
   discard_rest_of_line(in);
