@@ -273,7 +273,12 @@ struct StandardInput {
   long read_edited_line() {
     const std::string_view prompt = take_unfinished_line();
     input.edited = true;
-    const long count = platform::read_edited_line(streams.screen, prompt, input.next);
+    // The editor takes its prompt in Windows-1251; the notebook's is in the messages' form.
+    const std::string notebook_prompt =
+        streams.notebook ? windows_1251_of(platform::typed_in_utf8(streams.messages, prompt))
+                         : std::string();
+    const long count = platform::read_edited_line(
+        streams.screen, streams.notebook ? std::string_view(notebook_prompt) : prompt, input.next);
     if (count != platform::no_line_editor) {
       return count;
     }

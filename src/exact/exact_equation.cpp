@@ -444,12 +444,14 @@ class Reader {
       throw Failure{EquationProblem::number_not_read, token.start, parsed.verdict};
     }
     const bool fraction = typed.find('/') != std::string_view::npos;
+    const bool exponent = typed.find_first_of("eE") != std::string_view::npos;
     decimals_ = decimals_ || (!fraction && typed.find_first_of(",.eE") != std::string_view::npos);
     Part part;
     part.value.terms = {parsed.coefficient.value};
     trim(part.value);
     part.text = with_comma(std::move(parsed.coefficient.typed));
-    part.shape = fraction ? Shape::fraction : Shape::number;
+    // 1/3 and 1·10⁻³ go in brackets as a factor: (1/3)x, (1·10⁻³)x.
+    part.shape = fraction || exponent ? Shape::fraction : Shape::number;
     part.start = token.start;
     return part;
   }
