@@ -23,9 +23,10 @@ namespace {
 using boost::multiprecision::denominator;
 using boost::multiprecision::numerator;
 
-// The products' budget: the sum over every product of coefficients of the sizes of the two, in
-// 64-bit words, multiplied. A line of 10,000 characters within it is read in milliseconds.
-constexpr long long product_budget = 20'000'000;
+// The products' budget: the sum over every product of two coefficients of the square of their
+// sizes together, in 64-bit words, which bounds the multiplication and the gcd that keeps the
+// rational in lowest terms. A line of 10,000 characters within it is read in milliseconds.
+constexpr long long product_budget = 2'000'000;
 // The degree any part of the equation may reach before like terms cancel ((x + 1)³ − x³).
 constexpr std::size_t max_part_degree = 64;
 constexpr int max_bracket_depth = 100;
@@ -42,8 +43,7 @@ enum class Kind {
   times,
   divide,
   caret,
-  square,
-  cube,
+  superscript,
   open,
   close,
   equals,
@@ -81,9 +81,32 @@ struct Sign {
   Kind kind;
 };
 constexpr Sign wide_signs[] = {
-    {"−", Kind::minus},  {"·", Kind::times}, {"×", Kind::times},
-    {"²", Kind::square}, {"³", Kind::cube},  {"х", Kind::letter},  // the Cyrillic х
+    {"−", Kind::minus}, {"·", Kind::times}, {"×", Kind::times}, {"х", Kind::letter},  // Cyrillic
 };
+
+// The superscript digits, ⁰ to ⁹, of a power as the steps write it (x², x⁴).
+constexpr std::string_view superscript_digits[] = {"⁰", "¹", "²", "³", "⁴",
+                                                   "⁵", "⁶", "⁷", "⁸", "⁹"};
+
+// The superscript digit at `at`: its value, or -1; `size` is its size in bytes.
+int superscript_digit(std::string_view text, std::size_t at, std::size_t& size) {
+  for (std::size_t d = 0; d < std::size(superscript_digits); ++d) {
+    if (text.substr(at).starts_with(superscript_digits[d])) {
+      size = superscript_digits[d].size();
+      return static_cast<int>(d);
+    }
+  }
+  return -1;
+}
+
+// The end of a run of superscript digits at `at`, or `at` for none.
+std::size_t superscript_end(std::string_view text, std::size_t at) {
+  std::size_t size = 0;
+  while (superscript_digit(text, at, size) >= 0) {
+    at += size;
+  }
+  return at;
+}
 
 Kind single_byte_kind(char c) {
   switch (c) {
@@ -151,7 +174,24 @@ bool starts_number(std::string_view text, std::size_t at) {
   return is_digit(text[at]) || ((text[at] == ',' || text[at] == '.') && digit_at(text, at + 1));
 }
 
-Token next_token(std::string_view text, std::size_t at) {
+// The number of a power after ^: a whole number, and never a fraction (x^2/3 is x²/3); with a
+// decimal part (x^2,5) it is taken whole, to be refused as a power.
+Token power_digits(std::string_view text, std::size_t at) {
+  std::size_t end = at;
+  while (digit_at(text, end)) {
+    ++end;
+  }
+  if (end < text.size() && (text[end] == ',' || text[end] == '.') && digit_at(text, end + 1)) {
+    for (++end; digit_at(text, end); ++end) {
+    }
+  }
+  return {Kind::number, at, end};
+}
+
+Token next_token(std::string_view text, std::size_t at, Kind previous) {
+  if (previous == Kind::caret && is_digit(text[at])) {
+    return power_digits(text, at);
+  }
   if (starts_number(text, at)) {
     return {Kind::number, at, number_end(text, at)};
   }
@@ -160,6 +200,9 @@ Token next_token(std::string_view text, std::size_t at) {
   }
   if (const Kind kind = single_byte_kind(text[at]); kind != Kind::end) {
     return {kind, at, at + 1};
+  }
+  if (const std::size_t end = superscript_end(text, at); end != at) {
+    return {Kind::superscript, at, end};
   }
   for (const Sign& sign : wide_signs) {
     if (text.substr(at).starts_with(sign.bytes)) {
@@ -178,7 +221,7 @@ std::vector<Token> tokens_of(std::string_view text) {
       ++at;
       continue;
     }
-    tokens.push_back(next_token(text, at));
+    tokens.push_back(next_token(text, at, tokens.empty() ? Kind::end : tokens.back().kind));
     at = tokens.back().end;
   }
   tokens.push_back({Kind::end, text.size(), text.size()});
@@ -387,15 +430,18 @@ class Reader {
     return base;
   }
 
-  static bool is_power(Kind kind) {
-    return kind == Kind::caret || kind == Kind::square || kind == Kind::cube;
-  }
+  static bool is_power(Kind kind) { return kind == Kind::caret || kind == Kind::superscript; }
 
-  // The power written after a primary: ², ³ or ^n.
+  // The power written after a primary: its superscript digits, or ^n.
   unsigned exponent() {
-    const Kind kind = take().kind;
-    if (kind == Kind::square || kind == Kind::cube) {
-      return kind == Kind::square ? 2 : 3;
+    const Token& sign = take();
+    if (sign.kind == Kind::superscript) {
+      return power_of(sign.start, sign.end, [&](std::size_t& at) {
+        std::size_t size = 0;
+        const int digit = superscript_digit(text_, at, size);
+        at += size;
+        return static_cast<unsigned>(digit);
+      });
     }
     const Token& n = peek();
     if (n.kind == Kind::letter) {
@@ -413,11 +459,19 @@ class Reader {
       fail(EquationProblem::bad_exponent, n.start);
     }
     take();
+    return power_of(n.start, n.end,
+                    [&](std::size_t& at) { return static_cast<unsigned>(text_[at++] - '0'); });
+  }
+
+  // The power whose digits are between `start` and `end`, each taken by `digit`; at most
+  // max_power.
+  template <class Digit>
+  static unsigned power_of(std::size_t start, std::size_t end, Digit digit) {
     unsigned power = 0;
-    for (const char digit : digits) {
-      power = 10 * power + static_cast<unsigned>(digit - '0');
+    for (std::size_t at = start; at < end;) {
+      power = 10 * power + digit(at);
       if (power > max_power) {
-        fail(EquationProblem::power_too_large, n.start);
+        fail(EquationProblem::power_too_large, start);
       }
     }
     return power;
@@ -508,7 +562,7 @@ class Reader {
     long long cost = 0;
     for (const Rational& x : p.terms) {
       for (const Rational& y : q.terms) {
-        cost += words(x) * words(y);
+        cost += (words(x) + words(y)) * (words(x) + words(y));
       }
     }
     spent_ += cost;
