@@ -306,6 +306,14 @@ struct Term {
   std::size_t start = 0;
 };
 
+std::string with_minus_sign(std::string_view typed) {
+  std::string text;
+  for (const char c : typed) {
+    text += c == '-' ? std::string("−") : std::string(1, c);
+  }
+  return text;
+}
+
 std::string with_comma(std::string typed) {
   std::replace(typed.begin(), typed.end(), '.', ',');
   return typed;
@@ -400,10 +408,11 @@ class Reader {
     for (Rational& c : left.value.terms) {
       c /= divisor;
     }
-    left.text += "/" + (right.shape == Shape::number || right.shape == Shape::group ||
-                                right.shape == Shape::power
-                            ? right.text
-                            : "(" + right.text + ")");
+    // A decimal after '/' goes in brackets: 606/0,6 would read back as 606/0 and ,6.
+    const bool plain =
+        (right.shape == Shape::number && right.text.find(',') == std::string::npos) ||
+        right.shape == Shape::group || right.shape == Shape::power;
+    left.text += "/" + (plain ? right.text : "(" + right.text + ")");
     left.shape = Shape::quotient;
   }
 
@@ -503,8 +512,9 @@ class Reader {
     Part part;
     part.value.terms = {parsed.coefficient.value};
     trim(part.value);
-    part.text = with_comma(std::move(parsed.coefficient.typed));
-    // 1/3 and 1·10⁻³ go in brackets as a factor: (1/3)x, (1·10⁻³)x.
+    // A number with an exponent keeps it as typed (1e−3), which reads back as the same number.
+    part.text = with_comma(exponent ? with_minus_sign(typed) : std::move(parsed.coefficient.typed));
+    // 1/3 and 1e−3 go in brackets as a factor: (1/3)x, (1e−3)x.
     part.shape = fraction || exponent ? Shape::fraction : Shape::number;
     part.start = token.start;
     return part;
