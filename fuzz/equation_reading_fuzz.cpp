@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   fuzz::check(!reading.steps.empty(), "the equation as read is the first step");
-  fuzz::check(is_integer(reading.a.value) && is_integer(reading.b.value) &&
-                  is_integer(reading.c.value),
-              "the steps end in integer coefficients");
+  fuzz::check(
+      is_integer(reading.a.value) && is_integer(reading.b.value) && is_integer(reading.c.value),
+      "the steps end in integer coefficients");
   for (const std::string& step : reading.steps) {
     const std::size_t colon = step.find(": ");
     const EquationReading again =
