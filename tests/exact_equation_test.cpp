@@ -298,6 +298,13 @@ TEST(TypedEquations, StepsAreTheSchools) {
   EXPECT_EQ(read_equation("  -3x^2+12x =0").steps,
             (std::vector<std::string>{"−3x² + 12x = 0", "Умножим обе части на −1: 3x² − 12x = 0",
                                       "Разделим обе части на 3: x² − 4x = 0"}));
+  // Divisions go from left to right, a fraction typed after '/' too: x/1/3 is x/3.
+  EXPECT_EQ(
+      read_equation("x/1/3 + 2/3x = 1").steps,
+      (std::vector<std::string>{
+          "x/1/3 + (2/3)x = 1", "Упростим: x/3 + 2x/3 = 1", "Умножим обе части на 3: x + 2x = 3",
+          "Перенесём все члены в левую часть: x + 2x − 3 = 0",
+          "Приведём подобные члены: 3x − 3 = 0", "Разделим обе части на 3: x − 1 = 0"}));
   EXPECT_EQ(read_equation("x² − 5x + 6 = 0").steps, (std::vector<std::string>{"x² − 5x + 6 = 0"}));
   EXPECT_EQ(read_equation("2t - 3 + t^2").steps,
             (std::vector<std::string>{"2t − 3 + t² = 0",

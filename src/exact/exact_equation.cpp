@@ -143,8 +143,9 @@ std::size_t after_exponent_sign(std::string_view text, std::size_t at) {
 }
 
 // The end of a number at `start`, as parse_number reads one: digits, a decimal part after ',' or
-// '.', an exponent (e-3), or for an integer a denominator (1/3).
-std::size_t number_end(std::string_view text, std::size_t start) {
+// '.', an exponent (e-3), or for an integer a denominator (1/3) unless `divided`: after a '/'
+// the divisions go from left to right, x/4/4 being (x/4)/4.
+std::size_t number_end(std::string_view text, std::size_t start, bool divided) {
   std::size_t at = start;
   while (digit_at(text, at)) {
     ++at;
@@ -163,7 +164,7 @@ std::size_t number_end(std::string_view text, std::size_t start) {
       }
     }
   }
-  if (whole && at < text.size() && text[at] == '/' && digit_at(text, at + 1)) {
+  if (whole && !divided && at < text.size() && text[at] == '/' && digit_at(text, at + 1)) {
     for (++at; digit_at(text, at); ++at) {
     }
   }
@@ -193,7 +194,7 @@ Token next_token(std::string_view text, std::size_t at, Kind previous) {
     return power_digits(text, at);
   }
   if (starts_number(text, at)) {
-    return {Kind::number, at, number_end(text, at)};
+    return {Kind::number, at, number_end(text, at, previous == Kind::divide)};
   }
   if (is_latin(text[at])) {
     return {Kind::letter, at, at + 1};
