@@ -347,8 +347,6 @@ std::string notebook_form(std::string_view utf8) {
                                  with_fallbacks(utf8, [](char32_t c) { return messages_have(c); }));
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
 
 // A key the pause finds typed ahead, as Windows gives it: there the readings take at most the
@@ -522,33 +520,6 @@ void start_line() {
   }
 }
 
-Word read_word(std::string& word, std::size_t limit) {
-  word.clear();
-  StandardInput in;
-  int c = in.peek();
-  while (is_blank(c)) {
-    in.advance();
-    c = in.peek();
-  }
-  if (c == end_of_input) {
-    return Word::ended;
-  }
-  if (c == '\n') {
-    in.advance();
-    return Word::line_end;
-  }
-  bool beyond_limit = false;
-  for (; c != end_of_input && c != '\n' && !is_blank(c); c = in.peek()) {
-    if (word.size() < limit) {
-      word += static_cast<char>(c);
-    } else {
-      beyond_limit = true;
-    }
-    in.advance();
-  }
-  return beyond_limit ? Word::too_long : Word::taken;
-}
-
 Line read_line(std::string& line, std::size_t limit) {
   line.clear();
   StandardInput in;
@@ -595,11 +566,6 @@ void write_utf8_marked(std::string_view line, std::size_t offset) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
       }));
   write_utf8_line(std::string(width, ' ') + "^");
-}
-
-void discard_line() {
-  StandardInput in;
-  discard_rest_of_line(in);
 }
 
 void end_notebook() {

@@ -131,9 +131,16 @@ void write_prompt(std::string_view name) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// What next_word found in the line.
+enum class Word {
+  taken,     // a word, in `word`
+  too_long,  // a word of more than kept_word_size bytes: its first ones in `word`
+  line_end   // the end of the line, before any word
+};
+
 // The next word of the line being read, kept to kept_word_size bytes: too_long beyond them, and
 // line_end once the line has no more words.
-console::Word next_word(Reading& reading, std::string& word) {
+Word next_word(Reading& reading, std::string& word) {
   const std::string& line = reading.line;
   std::size_t at = reading.next;
   while (at < line.size() && is_blank(line[at])) {
@@ -145,15 +152,15 @@ console::Word next_word(Reading& reading, std::string& word) {
   }
   reading.next = end;
   if (at == end) {
-    return console::Word::line_end;
+    return Word::line_end;
   }
   word.assign(line, at, std::min(end - at, kept_word_size));
-  return end - at > kept_word_size ? console::Word::too_long : console::Word::taken;
+  return end - at > kept_word_size ? Word::too_long : Word::taken;
 }
 
 // What the word just read is, as a number: its verdict; too_long for one beyond the kept size.
-exact::Parsed parsed(console::Word found, const std::string& word) {
-  if (found == console::Word::too_long) {
+exact::Parsed parsed(Word found, const std::string& word) {
+  if (found == Word::too_long) {
     return {Verdict::too_long, {}};
   }
   return exact::parse_number(word);
@@ -345,8 +352,8 @@ std::optional<Coefficient> read_coefficient(std::string_view name, Reading& read
       }
       continue;
     }
-    const console::Word found = next_word(reading, reading.word);
-    if (found == console::Word::line_end) {
+    const Word found = next_word(reading, reading.word);
+    if (found == Word::line_end) {
       if (reading.last_line) {
         console::end_notebook();
       }

@@ -85,20 +85,6 @@ void write_utf8_line_naming(std::string_view before, std::string_view given,
 // yet, neither its own nor that of a line typed at the terminal it is shown on.
 void start_line();
 
-// What read_word found in standard input.
-enum class Word {
-  taken,     // a word, in `word`
-  too_long,  // a word of more than `limit` bytes: its first `limit` bytes in `word`, the rest
-             // skipped
-  line_end,  // the end of the line, before any word
-  ended      // the end of the input, before any word
-};
-
-// Reads the next word of the line: blanks and tabs (and a CR) separate words, and the word ends
-// before the blank or line end after it, which stays to be read. Keeps at most `limit` bytes of
-// it, however long it is.
-Word read_word(std::string& word, std::size_t limit);
-
 // What read_line found in standard input.
 enum class Line {
   taken,     // the line, in `line`
@@ -119,9 +105,6 @@ std::string typed_in_utf8(std::string_view typed);
 // at byte `offset` (past its end: after its last character), as compilers show where a line
 // went wrong. A control character of the line is shown as a blank, so the mark keeps its place.
 void write_utf8_marked(std::string_view line, std::size_t offset);
-
-// Drops the rest of the input line, its line end included, keeping none of it.
-void discard_line();
 
 // Ends the program at the end of the input, status 0, after a line end when the screen's line
 // has text on it.
