@@ -1,7 +1,7 @@
 // The notebook's reading of an equation over arbitrary bytes: it ends (libFuzzer's -timeout and
 // -rss_limit_mb hold it to its bounds), a problem is found within the line, and an equation read
 // comes out in integer coefficients by steps that are equations again, each with the same
-// coefficients once read.
+// coefficients once read (where the step is within the typed line's length).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t colon = step.find(": ");
     const EquationReading again =
         exact::read_equation(colon == std::string::npos ? step : step.substr(colon + 2));
+    // A step may write out a number typed with an exponent (7e6467) beyond the typed line's
+    // limit of characters: that limit is the reader's, not the steps'.
+    if (again.problem == EquationProblem::too_long) {
+      continue;
+    }
     fuzz::check(again.problem == EquationProblem::none, "each step is an equation that reads");
     fuzz::check(same_roots(reading, again), "each step keeps the roots");
   }
