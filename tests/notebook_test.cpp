@@ -116,7 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1.",
                    "FAULT_EL_INIT=fail"},
         TypingCase{"two_lines_of_numbers", testing_support::c_utf8, "xterm", "3 5\r-2\r",
-                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2, x₂ = 1/3 ≈ 0,333333."}),
+                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2, x₂ = 1/3 ≈ 0,333333."},
+        // An equation at the first prompt, whose Cyrillic the line editor draws with the line.
+        TypingCase{"equation", testing_support::russian_utf8, "xterm",
+                   "x(x + 5\x7f"
+                   "3" +
+                       left + "\x1bOF) = 21\r",
+                   "x(x + 3) = 21\nРаскроем скобки: x² + 3x = 21\n",
+                   "Ответ: x₁ = (−3 − √93)/2 ≈ −6,32183, x₂ = (−3 + √93)/2 ≈ 3,32183."},
+        // х² = 4х typed in KOI8-R: the Cyrillic х and the ² are that codeset's bytes.
+        TypingCase{
+            "equation_koi8_r", testing_support::russian_koi8_r, "xterm", "\xC8\x9D = 4\xC8\r",
+            "х² = 4х\nПеренесём все члены в левую часть: х² - 4х = 0\n", "Ответ: х1 = 0, х2 = 4."}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Under C.UTF-8 the system's reasons are the English ones, and the complaints UTF-8.
