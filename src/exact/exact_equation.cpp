@@ -320,6 +320,9 @@ std::string with_comma(std::string typed) {
   return typed;
 }
 
+// The descent follows the brackets, which check_brackets has bounded to max_bracket_depth, so
+// that its recursion is as deep as that at most.
+// NOLINTBEGIN(misc-no-recursion)
 class Reader {
  public:
   Reader(std::string_view text, std::vector<Token> tokens)
@@ -340,7 +343,7 @@ class Reader {
       Part term = this->term();
       if (negative) {
         for (Rational& c : term.value.terms) {
-          c = -c;
+          c = Rational(-c);
         }
       }
       if (terms != nullptr) {
@@ -357,11 +360,11 @@ class Reader {
     return sum;
   }
 
-  const Token& peek() const { return tokens_[next_]; }
+  [[nodiscard]] const Token& peek() const { return tokens_[next_]; }
   const Token& take() { return tokens_[next_++]; }
-  const std::string& letter() const { return letter_; }
-  bool decimals() const { return decimals_; }
-  bool brackets() const { return brackets_; }
+  [[nodiscard]] const std::string& letter() const { return letter_; }
+  [[nodiscard]] bool decimals() const { return decimals_; }
+  [[nodiscard]] bool brackets() const { return brackets_; }
 
  private:
   Part term() {
@@ -398,7 +401,7 @@ class Reader {
     }
   }
 
-  void divide(Part& left, const Part& right) {
+  static void divide(Part& left, const Part& right) {
     if (right.letter_at != std::string_view::npos) {
       fail(EquationProblem::unknown_in_denominator, right.letter_at);
     }
@@ -407,7 +410,7 @@ class Reader {
       fail(EquationProblem::division_by_zero, right.start);
     }
     for (Rational& c : left.value.terms) {
-      c /= divisor;
+      c = Rational(c / divisor);
     }
     // A decimal after '/' goes in brackets: 606/0,6 would read back as 606/0 and ,6.
     const bool plain =
@@ -558,7 +561,7 @@ class Reader {
       sum.terms.resize(term.terms.size());
     }
     for (std::size_t k = 0; k < term.terms.size(); ++k) {
-      sum.terms[k] += term.terms[k];
+      sum.terms[k] = Rational(sum.terms[k] + term.terms[k]);
     }
     trim(sum);
   }
@@ -584,7 +587,7 @@ class Reader {
     result.terms.resize(p.terms.size() + q.terms.size() - 1);
     for (std::size_t i = 0; i < p.terms.size(); ++i) {
       for (std::size_t j = 0; j < q.terms.size(); ++j) {
-        result.terms[i + j] += p.terms[i] * q.terms[j];
+        result.terms[i + j] = Rational(result.terms[i + j] + p.terms[i] * q.terms[j]);
       }
     }
     trim(result);
@@ -599,6 +602,7 @@ class Reader {
   bool brackets_ = false;
   long long spent_ = 0;
 };
+// NOLINTEND(misc-no-recursion)
 
 // The steps' terms: c·xᵏ, in the order they are written.
 struct Monomial {
@@ -620,7 +624,7 @@ struct Writer {
   std::string letter;
   bool decimals = false;
 
-  std::string power(std::size_t k) const {
+  [[nodiscard]] std::string power(std::size_t k) const {
     if (k == 0) {
       return "";
     }
@@ -628,7 +632,7 @@ struct Writer {
   }
 
   // |c|·xᵏ: 5x², x, 0,5x², 2x/3, x²/3, 7/2.
-  std::string magnitude_text(const Rational& c, std::size_t k) const {
+  [[nodiscard]] std::string magnitude_text(const Rational& c, std::size_t k) const {
     const Rational m = magnitude(c);
     if (k == 0) {
       return rational_text(m, decimals);
@@ -643,7 +647,7 @@ struct Writer {
     return (p == 1 ? "" : p.str()) + power(k) + "/" + denominator(m).str();
   }
 
-  std::string side_text(const Side& side) const {
+  [[nodiscard]] std::string side_text(const Side& side) const {
     if (side.empty()) {
       return "0";
     }
@@ -656,7 +660,7 @@ struct Writer {
     return text;
   }
 
-  std::string equation(const Side& left, const Side& right) const {
+  [[nodiscard]] std::string equation(const Side& left, const Side& right) const {
     return side_text(left) + " = " + side_text(right);
   }
 };
@@ -673,7 +677,7 @@ Integer common_denominator(const Side& left, const Side& right) {
 
 void scale(Side& side, const Rational& factor) {
   for (Monomial& m : side) {
-    m.coefficient *= factor;
+    m.coefficient = Rational(m.coefficient * factor);
   }
 }
 
@@ -684,7 +688,7 @@ Side collected(const Side& side) {
     if (sum.terms.size() <= m.degree) {
       sum.terms.resize(m.degree + 1);
     }
-    sum.terms[m.degree] += m.coefficient;
+    sum.terms[m.degree] = Rational(sum.terms[m.degree] + m.coefficient);
   }
   trim(sum);
   Side result;
@@ -828,23 +832,24 @@ void first_steps(const Read& read, EquationReading& reading) {
   reading.c = coefficient_of(left, 0);
 }
 
-// The equation with every term on the left: its left side less its right.
-Polynomial difference(const Read& read) {
-  Polynomial result = read.left.value;
+// The degree of the equation with every term on the left: the highest power whose coefficients
+// differ on the two sides.
+std::size_t degree_of_difference(const Read& read) {
+  const std::vector<Rational>& left = read.left.value.terms;
   const std::vector<Rational>& right = read.right.value.terms;
-  if (result.terms.size() < right.size()) {
-    result.terms.resize(right.size());
+  for (std::size_t k = std::max(left.size(), right.size()); k-- > 0;) {
+    const bool on_left = k < left.size();
+    const bool on_right = k < right.size();
+    if (!on_left || !on_right || left[k] != right[k]) {
+      return k;
+    }
   }
-  for (std::size_t k = 0; k < right.size(); ++k) {
-    result.terms[k] -= right[k];
-  }
-  trim(result);
-  return result;
+  return 0;
 }
 
 // Past degree 2 the equation is no quadratic one: the mark goes to the first term of that degree.
 void check_degree(const Read& read, EquationReading& reading) {
-  const std::size_t d = degree(difference(read));
+  const std::size_t d = degree_of_difference(read);
   if (d <= 2) {
     return;
   }
