@@ -305,6 +305,10 @@ TEST(TypedEquations, StepsAreTheSchools) {
           "x/1/3 + (2/3)x = 1", "Упростим: x/3 + 2x/3 = 1", "Умножим обе части на 3: x + 2x = 3",
           "Перенесём все члены в левую часть: x + 2x − 3 = 0",
           "Приведём подобные члены: 3x − 3 = 0", "Разделим обе части на 3: x − 1 = 0"}));
+  // A divisor is written so that the line reads back the same
+  // (6/3² would read back as (6/3)², a fraction being a number; x/0,5² as x/0 and ,5²).
+  EXPECT_EQ(read_equation("6/3^2 + 0,5/2^2 + x/0,5^2 = x^2").steps.front(),
+            "(6/3)² + 0,5/(2²) + x/(0,5²) = x²");
   EXPECT_EQ(read_equation("x² − 5x + 6 = 0").steps, (std::vector<std::string>{"x² − 5x + 6 = 0"}));
   EXPECT_EQ(read_equation("2t - 3 + t^2").steps,
             (std::vector<std::string>{"2t − 3 + t² = 0",

@@ -412,10 +412,15 @@ class Reader {
     for (Rational& c : left.value.terms) {
       c = Rational(c / divisor);
     }
-    // A decimal after '/' goes in brackets: 606/0,6 would read back as 606/0 and ,6.
+    // The divisor is written so that it reads back the same: after a number, 6/3² would read
+    // as (6/3)² and 0/0,6 as 0/0, so anything but a whole number goes in brackets there; a
+    // decimal does everywhere.
+    const bool whole =
+        right.shape == Shape::number && std::all_of(right.text.begin(), right.text.end(), is_digit);
+    const bool after_number = !left.text.empty() && is_digit(left.text.back());
     const bool plain =
-        (right.shape == Shape::number && right.text.find(',') == std::string::npos) ||
-        right.shape == Shape::group || right.shape == Shape::power;
+        whole || right.shape == Shape::group ||
+        (!after_number && right.shape == Shape::power && right.text.find(',') == std::string::npos);
     left.text += "/" + (plain ? right.text : "(" + right.text + ")");
     left.shape = Shape::quotient;
   }
