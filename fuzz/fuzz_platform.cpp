@@ -123,6 +123,11 @@ std::string given_in_form(const Cp1251Conversion&, std::string_view) {
   return {};
 }
 
+std::string typed_in_utf8(const Cp1251Conversion&, std::string_view) {
+  fuzz::check(false, "the program without arguments writes no notebook");
+  return {};
+}
+
 bool write_form_everywhere(const Cp1251Conversion&, std::string_view) {
   fuzz::check(false, "the program without arguments writes no notebook");
   return false;

@@ -31,8 +31,8 @@ using testing_support::Terminal;
 
 const std::vector<std::string> notebook_command = {QUADRATIC_PROGRAM, "--notebook"};
 
-// The first prompt, after the title, the hint and an empty line.
-const std::string first_prompt = " Ctrl+D\r\n\r\na = ";
+// The first prompt, after the title, the hint and an empty line (UTF-8).
+const std::string first_prompt = " Ctrl+D\n\nуравнение или a = ";
 
 // x² − 4,2x + 4,41 = 0, typed with a point and mended into a comma: Left, Backspace over the
 // point, the comma, End, and the last coefficient.
@@ -88,10 +88,11 @@ TEST_P(TypedAtATerminal, SolvesTheEditedLine) {
   } else if (c.fault != nullptr) {
     ready = testing_support::canonical_with_echo;
   }
-  ASSERT_TRUE(testing_support::reaches(terminal, first_prompt, ready));
+  ASSERT_TRUE(testing_support::reaches(terminal, on_screen(first_prompt, c.locale), ready));
   terminal.type(c.keys);
   ASSERT_TRUE(testing_support::arrives(terminal, "\r\n" + on_screen(c.solution_begins, c.locale)));
-  ASSERT_TRUE(testing_support::arrives(terminal, on_screen(c.answer, c.locale) + "\r\n\r\na = "));
+  ASSERT_TRUE(testing_support::arrives(
+      terminal, on_screen(std::string(c.answer) + "\n\nуравнение или a = ", c.locale)));
   terminal.type(end_of_input_key);
   const Outcome ending = terminal.wait_for_exit();
   EXPECT_EQ(ending.exit_status, 0);
@@ -115,7 +116,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1.",
                    "FAULT_EL_INIT=fail"},
         TypingCase{"two_lines_of_numbers", testing_support::c_utf8, "xterm", "3 5\r-2\r",
-                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2; x₂ = 1/3 ≈ 0,333333."}),
+                   "3x² + 5x − 2 = 0\n", "Ответ: x₁ = −2; x₂ = 1/3 ≈ 0,333333."},
+        // An equation at the first prompt, whose Cyrillic the line editor draws with the line.
+        TypingCase{"equation", testing_support::russian_utf8, "xterm",
+                   "x(x + 5\x7f"
+                   "3" +
+                       left + "\x1bOF) = 21\r",
+                   "x(x + 3) = 21\nРаскроем скобки: x² + 3x = 21\n",
+                   "Ответ: x₁ = (−3 − √93)/2 ≈ −6,32183; x₂ = (−3 + √93)/2 ≈ 3,32183."},
+        // х² = 4х typed in KOI8-R: the Cyrillic х and the ² are that codeset's bytes.
+        TypingCase{
+            "equation_koi8_r", testing_support::russian_koi8_r, "xterm", "\xC8\x9D = 4\xC8\r",
+            "х² = 4х\nПеренесём все члены в левую часть: х² - 4х = 0\n", "Ответ: х1 = 0; х2 = 4."}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Under C.UTF-8 the system's reasons are the English ones, and the complaints UTF-8.
@@ -157,27 +169,29 @@ TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
     EXPECT_EQ(outcome.exit_status, 0) << input.substr(0, 40);
     const auto answer = outcome.output.rfind("Ответ: ");
     return answer == std::string::npos ? outcome.output.substr(0, 200)
-                                       : outcome.output.substr(answer, 30);
+                                       : outcome.output.substr(answer, 60);
   };
-  EXPECT_EQ(answer_of("0 " + nines + " -" + nines + "\n"), "Ответ: x = 1.\n\na = \n");
-  EXPECT_EQ(answer_of("0 1e10000 -1E+10000\n"), "Ответ: x = 1.\n\na = \n");
-  EXPECT_EQ(answer_of("0 1e-10000 -1e-10000\n"), "Ответ: x = 1.\n\na = \n");
+  EXPECT_EQ(answer_of("0 " + nines + " -" + nines + "\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
+  EXPECT_EQ(answer_of("0 1e10000 -1E+10000\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
+  EXPECT_EQ(answer_of("0 1e-10000 -1e-10000\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
   EXPECT_TRUE(answer_of("0 2 -" + nines + "\n").starts_with("Ответ: x = "));
   const Outcome beyond = testing_support::run_with_input(notebook_command, nines + "9 1 1\n");
   EXPECT_NE(beyond.output.find("Слишком длинное число: «99999999999999999999...»"),
             std::string::npos);
   EXPECT_EQ(beyond.output.find("Ответ"), std::string::npos);
-  // A word longer than the 20,000 bytes kept of one is too long as well, whatever it holds.
+  // A word longer than the 20,000 bytes kept of one is too long as well, whatever it holds (typed
+  // for b, since at the first prompt a line with letters is an equation).
   const Outcome longer =
-      testing_support::run_with_input(notebook_command, std::string(20'065, 'x') + " 1 1\n");
+      testing_support::run_with_input(notebook_command,
+                                     "1\n" + std::string(20'065, 'x') + " 1 1\n");
   EXPECT_NE(longer.output.find("Слишком длинное число: «xxxxxxxxxxxxxxxxxxxx...»"),
             std::string::npos)
       << longer.output.substr(0, 300);
 }
 
-// A word that is no number is named whole in its line, each control character in it escaped,
-// which makes one of 20,000 bytes (what a word may keep) a text of 80,000: longer than all the
-// output can hold at once, or, with fewer, than what is left of it after the line's beginning.
+// A word that is no number, typed for b, is named whole in its line, each control character in it
+// escaped, which makes one of 20,000 bytes (what a word may keep) a text of 80,000: longer than all
+// the output can hold at once, or, with fewer, than what is left of it after the line's beginning.
 // Either arrives byte for byte, after that beginning.
 TEST(NotebookLimits, WordNamedWholeBeyondTheOutputsRoom) {
   for (const std::size_t size : {std::size_t{20'000}, std::size_t{16'383}}) {
@@ -187,10 +201,11 @@ TEST(NotebookLimits, WordNamedWholeBeyondTheOutputsRoom) {
       escaped += "\\x01";
     }
     const Outcome outcome = testing_support::run_with_input(
-        notebook_command, std::string(size, '\x01') + "\n", {"LC_ALL=C.UTF-8"});
+        notebook_command, "1\n" + std::string(size, '\x01') + "\n", {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(outcome.exit_status, 0);
-    const std::string expected_end = "a = \nНе число: «" + escaped +
-                                     "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.\na = \n";
+    const std::string expected_end = "b = \nНе число: «" + escaped +
+                                     "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.\nb = \n"
+                                     "Уравнение не дописано: нет b и c.\n";
     EXPECT_TRUE(outcome.output.ends_with(expected_end))
         << "the output's last 200 bytes: "
         << outcome.output.substr(outcome.output.size() -

@@ -43,7 +43,7 @@ std::string answer_of_1_m3_2(Reading reading) {
     case Reading::worked:
       return "Ответ:  x1= 2\r\n        x2= 1\r\n";
     case Reading::notebook:
-      return "Ответ: x₁ = 1, x₂ = 2.\r\n\r\na = ";
+      return "Ответ: x₁ = 1; x₂ = 2.\r\n\r\nуравнение или a = ";
   }
   return {};
 }
@@ -56,7 +56,7 @@ class Session {
 
   ::testing::AssertionResult at_first_prompt() {
     if (reading_ == Reading::notebook) {
-      return reaches(terminal_, " Ctrl+D\r\n\r\na = ", takes_single_keys);
+      return reaches(terminal_, " Ctrl+D\r\n\r\nуравнение или a = ", takes_single_keys);
     }
     auto reached = pause_is_waiting(terminal_);
     if (reached) {

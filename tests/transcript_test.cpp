@@ -12,6 +12,11 @@
 // ru_RU.KOI8-R and cp1251/NAME.txt under ru_RU.CP1251, where the signs these codesets lack are
 // plain text. The last is also what the Windows build writes to a pipe, under any locale; its
 // hint names the keys that end the input there, which QUADRATIC_END_OF_INPUT_KEYS then gives.
+//
+// The notebook's equations, typed as a student types them, are in tests/transcripts/equations:
+// NAME.typed, the keys typed, in UTF-8, and NAME.txt, the transcript under C.UTF-8. Under
+// ru_RU.KOI8-R the same keys are typed in that codeset, and koi8-r/NAME.txt is the transcript;
+// a case whose keys that codeset lacks (−, ×) has none there and is typed in UTF-8 alone.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -68,10 +73,11 @@ std::string input_of(const std::string& name) {
 }
 
 // The names of the cases: every NAME.in of `folder`, in order.
-std::vector<std::string> case_names(const std::string& folder = TRANSCRIPTS_DIR) {
+std::vector<std::string> case_names(const std::string& folder = TRANSCRIPTS_DIR,
+                                    const std::string& extension = ".in") {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().extension() == ".in") {
+    if (entry.path().extension() == extension) {
       names.push_back(entry.path().stem().string());
     }
   }
@@ -247,6 +253,54 @@ TEST_P(NotebookTranscript, MatchesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notebook, NotebookTranscript, ::testing::ValuesIn(notebook_cases()),
+                         [](const auto& test) {
+                           return std::string(test.param.codeset.test_name) + "_" + test.param.name;
+                         });
+
+const std::string equations_folder = std::string(TRANSCRIPTS_DIR) + "/equations";
+
+const NotebookCodeset equation_codesets[] = {
+    {"", "Utf8", testing_support::c_utf8},
+    {"koi8-r", "Koi8rLocale", testing_support::russian_koi8_r},
+};
+
+std::vector<NotebookCase> equation_cases() {
+  std::vector<NotebookCase> cases;
+  for (const NotebookCodeset& codeset : equation_codesets) {
+    for (const std::string& name : case_names(equations_folder, ".typed")) {
+      const std::string transcript = equations_folder + "/" + codeset.folder + "/" + name + ".txt";
+      if (std::filesystem::exists(transcript)) {
+        cases.push_back({codeset, name});
+      }
+    }
+  }
+  return cases;
+}
+
+class EquationTranscript : public ::testing::TestWithParam<NotebookCase> {};
+
+TEST_P(EquationTranscript, MatchesByteForByte) {
+  const NotebookCase& each = GetParam();
+  ASSERT_TRUE(testing_support::is_ready(each.codeset.locale));
+  std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
+  command.emplace_back("--notebook");
+  const std::string keys =
+      testing_support::convert_codeset(read_file(equations_folder + "/" + each.name + ".typed"),
+                                       "UTF-8", each.codeset.locale.codeset);
+  std::string expected =
+      read_file(equations_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
+  with_the_builds_line_ends(expected);
+  const auto finished =
+      run_with_input(command, keys, {std::string("LC_ALL=") + each.codeset.locale.name});
+  EXPECT_TRUE(
+      same_output(testing_support::convert_codeset(expected, "UTF-8", each.codeset.locale.codeset),
+                  finished.output, each.codeset.locale.codeset));
+  EXPECT_EQ(finished.signal, 0);
+  EXPECT_EQ(finished.exit_status, 0);
+  EXPECT_EQ(finished.error_output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Equations, EquationTranscript, ::testing::ValuesIn(equation_cases()),
                          [](const auto& test) {
                            return std::string(test.param.codeset.test_name) + "_" + test.param.name;
                          });

@@ -284,7 +284,12 @@ struct StandardInput {
   long read_edited_line() {
     const std::string_view prompt = take_unfinished_line();
     input.edited = true;
-    const long count = platform::read_edited_line(streams.screen, prompt, input.next);
+    // The editor takes its prompt in Windows-1251; the notebook's is in the messages' form.
+    const std::string notebook_prompt =
+        streams.notebook ? windows_1251_of(platform::typed_in_utf8(streams.messages, prompt))
+                         : std::string();
+    const long count = platform::read_edited_line(
+        streams.screen, streams.notebook ? std::string_view(notebook_prompt) : prompt, input.next);
     if (count != platform::no_line_editor) {
       return count;
     }
@@ -352,8 +357,6 @@ std::string notebook_form(std::string_view utf8) {
   return platform::messages_form(streams.messages,
                                  with_fallbacks(utf8, [](char32_t c) { return messages_have(c); }));
 }
-
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view pause_prompt() { return "Для продолжения нажмите любую клавишу . . ."_cp1251; }
 
@@ -528,36 +531,52 @@ void start_line() {
   }
 }
 
-Word read_word(std::string& word, std::size_t limit) {
-  word.clear();
+Line read_line(std::string& line, std::size_t limit) {
+  line.clear();
   StandardInput in;
   int c = in.peek();
-  while (is_blank(c)) {
-    in.advance();
-    c = in.peek();
-  }
   if (c == end_of_input) {
-    return Word::ended;
-  }
-  if (c == '\n') {
-    in.advance();
-    return Word::line_end;
+    return Line::ended;
   }
   bool beyond_limit = false;
-  for (; c != end_of_input && c != '\n' && !is_blank(c); c = in.peek()) {
-    if (word.size() < limit) {
-      word += static_cast<char>(c);
+  for (; c != end_of_input && c != '\n'; c = in.peek()) {
+    if (line.size() < limit) {
+      line += static_cast<char>(c);
     } else {
       beyond_limit = true;
     }
     in.advance();
   }
-  return beyond_limit ? Word::too_long : Word::taken;
+  const bool line_ended = c == '\n';
+  if (line_ended) {
+    in.advance();
+  }
+  if (beyond_limit) {
+    return Line::too_long;
+  }
+  return line_ended ? Line::taken : Line::unended;
 }
 
-void discard_line() {
-  StandardInput in;
-  discard_rest_of_line(in);
+std::string typed_in_utf8(std::string_view typed) {
+  return platform::typed_in_utf8(messages(), typed);
+}
+
+void write_utf8_marked(std::string_view line, std::size_t offset) {
+  std::string shown(line);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = ' ';
+    }
+  }
+  write_utf8_line(shown);
+  const std::string before =
+      with_fallbacks(std::string_view(shown).substr(0, std::min(offset, shown.size())),
+                     [](char32_t sign) { return messages_have(sign); });
+  const auto width =
+      static_cast<std::size_t>(std::count_if(before.begin(), before.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+      }));
+  write_utf8_line(std::string(width, ' ') + "^");
 }
 
 void end_notebook() {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "cp1251_table.h"
+
 namespace console {
 
 namespace {
@@ -223,6 +225,17 @@ std::string with_fallbacks(std::string_view utf8, const CodesetHas& has) {
     }
   }
   return out;
+}
+
+std::string windows_1251_of(std::string_view utf8) {
+  std::string cp1251;
+  while (!utf8.empty()) {
+    const auto decoded = decode(utf8);
+    const int byte = decoded ? codeset::cp1251_byte_or_none(decoded->code_point) : -1;
+    cp1251 += byte < 0 ? '?' : static_cast<char>(byte);
+    utf8.remove_prefix(decoded ? decoded->size : 1);
+  }
+  return cp1251;
 }
 
 }  // namespace console

@@ -20,4 +20,7 @@ using CodesetHas = std::function<bool(char32_t)>;
 // that is no UTF-8, stays as it is.
 std::string with_fallbacks(std::string_view utf8, const CodesetHas& has);
 
+// `utf8` in Windows-1251, a "?" for each character, or byte that is no UTF-8, that it lacks.
+std::string windows_1251_of(std::string_view utf8);
+
 }  // namespace console

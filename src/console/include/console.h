@@ -87,22 +87,26 @@ void write_utf8_line_naming(std::string_view before, std::string_view given,
 // yet, neither its own nor that of a line typed at the terminal it is shown on.
 void start_line();
 
-// What read_word found in standard input.
-enum class Word {
-  taken,     // a word, in `word`
-  too_long,  // a word of more than `limit` bytes: its first `limit` bytes in `word`, the rest
+// What read_line found in standard input.
+enum class Line {
+  taken,     // the line, in `line`
+  unended,   // the last line, which the input ended within, without its line end, in `line`
+  too_long,  // a line of more than `limit` bytes: its first `limit` bytes in `line`, the rest
              // skipped
-  line_end,  // the end of the line, before any word
-  ended      // the end of the input, before any word
+  ended      // the end of the input, before any byte of a line
 };
 
-// Reads the next word of the line: blanks and tabs (and a CR) separate words, and the word ends
-// before the blank or line end after it, which stays to be read. Keeps at most `limit` bytes of
-// it, however long it is.
-Word read_word(std::string& word, std::size_t limit);
+// Reads the rest of the input line, its line end too, which is not kept; keeps at most `limit`
+// bytes of it, however long it is.
+Line read_line(std::string& line, std::size_t limit);
 
-// Drops the rest of the input line, its line end included, keeping none of it.
-void discard_line();
+// A line the user typed, in UTF-8, whatever the codeset the keys come in.
+std::string typed_in_utf8(std::string_view typed);
+
+// The UTF-8 `line` on a line of its own, and under it a mark (^) under the character that begins
+// at byte `offset` (past its end: after its last character), as compilers show where a line
+// went wrong. A control character of the line is shown as a blank, so the mark keeps its place.
+void write_utf8_marked(std::string_view line, std::size_t offset);
 
 // Ends the program at the end of the input, status 0, after a line end when the screen's line
 // has text on it.

@@ -91,6 +91,10 @@ std::string messages_form(const Cp1251Conversion& screen, std::string_view utf8)
 // it, in that form.
 std::string given_in_form(const Cp1251Conversion& screen, std::string_view given);
 
+// `typed`, a line the user typed, in the codeset the keys of `screen` come in, as UTF-8: the
+// notebook reads an equation in it. A byte that is no text in that codeset becomes U+FFFD.
+std::string typed_in_utf8(const Cp1251Conversion& screen, std::string_view typed);
+
 // Writes text in that form to standard output, wherever it goes; on a Windows console as UTF-16.
 // False, with errno set, on failure.
 bool write_form_everywhere(const Cp1251Conversion& screen, std::string_view form);

@@ -245,6 +245,43 @@ std::string given_in_form(const Cp1251Conversion& screen, std::string_view given
   return shown_in_line(screen, given);
 }
 
+std::string typed_in_utf8(const Cp1251Conversion& screen, std::string_view typed) {
+  if (screen.keys_in_utf8) {
+    return std::string(typed);
+  }
+  static std::string codeset;
+  static iconv_t conversion = no_conversion;
+  const char* const current = nl_langinfo(CODESET);
+  if (conversion == no_conversion || codeset != current) {
+    if (conversion != no_conversion) {
+      iconv_close(conversion);
+    }
+    codeset = current;
+    conversion = iconv_open("UTF-8", current);
+  }
+  if (conversion == no_conversion) {
+    return std::string(typed);
+  }
+  std::string out(4 * typed.size() + 4, '\0');
+  char* next_in = const_cast<char*>(typed.data());
+  std::size_t in_left = typed.size();
+  char* next_out = out.data();
+  std::size_t out_left = out.size();
+  iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+  while (in_left > 0 && iconv(conversion, &next_in, &in_left, &next_out, &out_left) ==
+                            static_cast<std::size_t>(-1)) {
+    // A byte that is no character of the codeset: U+FFFD, three bytes, in the room of the four
+    // that each byte has.
+    std::memcpy(next_out, "\xEF\xBF\xBD", 3);
+    next_out += 3;
+    out_left -= 3;
+    ++next_in;
+    --in_left;
+  }
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 bool write_form_everywhere(const Cp1251Conversion& /*screen*/, std::string_view form) {
   return write_all_to(STDOUT_FILENO, form.data(), form.size());
 }

@@ -296,6 +296,18 @@ std::string given_in_form(const Cp1251Conversion& screen, std::string_view given
   return utf8_of_utf16(wide);
 }
 
+// What is typed comes in the ANSI code page, as the arguments do.
+std::string typed_in_utf8(const Cp1251Conversion& /*screen*/, std::string_view typed) {
+  const int size = static_cast<int>(chunk_size(typed.size()));
+  if (size == 0) {
+    return {};
+  }
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  const int units = MultiByteToWideChar(CP_ACP, 0, typed.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(units));
+  return utf8_of_utf16(wide);
+}
+
 bool write_form_everywhere(const Cp1251Conversion& /*screen*/, std::string_view form) {
   if (notebook_on_console()) {
     return write_utf16_to_console(utf16_of_utf8(form));

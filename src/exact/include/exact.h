@@ -39,6 +39,59 @@ inline constexpr long max_exponent = 10'000;
 // an exponent beyond max_exponent (1e99999) exponent_too_large.
 Parsed parse_number(std::string_view token);
 
+// An equation as a textbook writes it (5x² = 9x + 2, x(x + 4) = 21, x²/3 − x/2 = 1), read into
+// a·x² + b·x + c = 0 with the school's first steps. The text is UTF-8; the unknown is one letter,
+// Latin or the Cyrillic х; numbers are those parse_number reads, without their sign (1/3x is
+// (1/3)·x); + - −, * · ×, a product without a sign (2x, 2(x + 1), (x + 1)(x − 2)), powers ², ³
+// and ^n with n up to max_power, brackets, and division by a number or by a bracket of numbers.
+// Without '=' the equation is … = 0.
+inline constexpr std::size_t max_equation_characters = 10'000;
+inline constexpr unsigned max_power = 10;
+
+enum class EquationProblem {
+  none,
+  too_long,            // more than max_equation_characters
+  unknown_character,   // a character no equation holds
+  expected_operand,    // a sign, a bracket or the end where a number, the unknown or '(' belongs
+  missing_sign,        // a number right after a factor (x2, (x + 1)3): the sign is missing
+  unbalanced_bracket,  // a ')' without its '(', or a '(' never closed
+  two_equals,          // a second '='
+  empty_side,          // nothing before or after '='
+  two_letters,         // a second letter for the unknown
+  reserved_letter,     // a, b, c, D, i, k or e, which the solution uses for other things
+  unknown_in_denominator,
+  unknown_in_exponent,
+  bad_exponent,     // not a whole number after ^
+  power_too_large,  // a power beyond max_power
+  power_of_power,   // x^2^3, x²³: brackets are wanted
+  division_by_zero,
+  number_not_read,   // a number that parse_number refuses: `verdict` says why
+  too_complex,       // opening the brackets would cost too much (deep nesting, huge powers)
+  degree_above_two,  // after the brackets are opened: `degree` says which
+};
+
+struct EquationReading {
+  EquationProblem problem = EquationProblem::none;
+  // Where the problem is: a byte offset into the text, at the first character that could not be
+  // read (the text's size for its end).
+  std::size_t position = 0;
+  Verdict verdict = Verdict::number;  // for number_not_read
+  unsigned degree = 0;                // for degree_above_two
+  // On success: the letter as typed (UTF-8), the first steps, one line each (the equation as
+  // read first), and the integer coefficients they end with.
+  std::string letter;
+  std::vector<std::string> steps;
+  Coefficient a;
+  Coefficient b;
+  Coefficient c;
+};
+
+EquationReading read_equation(std::string_view text);
+
+// The whole worked solution of an equation read without a problem: its first steps, then the
+// solution of the coefficients they end with, written with the letter that was typed.
+std::vector<std::string> equation_solution_lines(const EquationReading& equation);
+
 // The whole worked solution of a·x² + b·x + c = 0 in the school's notation, one UTF-8 string a
 // line, no line ends; the last line is the answer line ("Ответ: ...").
 std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient& b,
