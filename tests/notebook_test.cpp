@@ -181,9 +181,8 @@ TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
   EXPECT_EQ(beyond.output.find("Ответ"), std::string::npos);
   // A word longer than the 20,000 bytes kept of one is too long as well, whatever it holds (typed
   // for b, since at the first prompt a line with letters is an equation).
-  const Outcome longer =
-      testing_support::run_with_input(notebook_command,
-                                     "1\n" + std::string(20'065, 'x') + " 1 1\n");
+  const Outcome longer = testing_support::run_with_input(
+      notebook_command, "1\n" + std::string(20'065, 'x') + " 1 1\n");
   EXPECT_NE(longer.output.find("Слишком длинное число: «xxxxxxxxxxxxxxxxxxxx...»"),
             std::string::npos)
       << longer.output.substr(0, 300);
