@@ -180,13 +180,13 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     await screenShows(page, 'a = ');
     await page.keyboard.type('1 -3 2');
     await page.keyboard.press('Enter');
-    const screen = await screenShows(page, 'Ответ: x₁ = 1, x₂ = 2.');
+    const screen = await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.');
     const native = new TextDecoder().decode(
       nativeOutput(Buffer.from('1 -3 2\n'), ['--notebook']));
     const expected = screenOfNative(native, 'a = ', [['a = ', '1 -3 2']], { notebook: true });
     assert.equal(lastScreen(screen).slice(0, expected.length), expected);
 
-    await screenShows(page, 'Ответ: x₁ = 1, x₂ = 2.\n\na = ');
+    await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.\n\nуравнение или a = ');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('3\r');
