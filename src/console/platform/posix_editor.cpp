@@ -662,12 +662,26 @@ const char* edited_line(int& count) {
   return line;
 }
 
+bool same_settings(const termios& one, const termios& other) {
+  return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
+         one.c_cflag == other.c_cflag && one.c_lflag == other.c_lflag &&
+         std::equal(std::begin(one.c_cc), std::end(one.c_cc), std::begin(other.c_cc)) &&
+         cfgetispeed(&one) == cfgetispeed(&other) && cfgetospeed(&one) == cfgetospeed(&other);
+}
+
+// libedit gives the terminal its own idea of a cooked mode as the line ends, which is mostly
+// the settings from before the line: then they need not be set once more.
+void note_settings_if_given_back(const termios& before) {
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, before)) {
+    note_settings_given_back();
+  }
+}
+
 // The edited line, with the terminal guarded while it is in the editor's mode. Whatever libedit
 // sets as the line ends, the terminal gets back `before`, every field and control character of
 // it; without settings known there is nothing to guard.
 const char* guarded_line(const termios* before, int& count) {
-  const sigset_t drawing_again = signals_that_draw_again();
-  sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   if (before != nullptr) {
     // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
     // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
@@ -676,16 +690,20 @@ const char* guarded_line(const termios* before, int& count) {
     GuardedMode mode{};
     mode.before = *before;
     mode.own = single_key_settings(*before);
-    mode.entered_elsewhere = false;
-    start_guard(mode);
+    editor.mask_while_waiting = start_guard(mode);
+  } else {
+    const sigset_t drawing_again = signals_that_draw_again();
+    sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   }
   const char* line = edited_line(count);
   const int saved_errno = errno;
   if (before != nullptr) {
-    end_guard();
+    note_settings_if_given_back(*before);
+    end_guard(editor.mask_while_waiting);
     note_keys_left_for_line_mode();
+  } else {
+    sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   }
-  sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   errno = saved_errno;
   return line;
 }
