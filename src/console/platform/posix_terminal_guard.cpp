@@ -9,8 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 
 namespace console::platform {
 
@@ -185,6 +187,12 @@ bool may_change_settings() {
 termios single_key_settings(const termios& before) {
   termios own = before;
   own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Characters that only the terminal's own line and its extensions read: off, as libedit's
+  // mode has them, so that its mode and this one are mostly the same. Before VMIN and VTIME,
+  // which share their places with VEOF and VEOL on some systems.
+  for (const int unused : {VEOF, VREPRINT, VWERASE, VLNEXT}) {
+    own.c_cc[unused] = _POSIX_VDISABLE;
+  }
   own.c_cc[VMIN] = 1;
   own.c_cc[VTIME] = 0;
   return own;
@@ -230,13 +238,24 @@ void end_guard(const sigset_t& found) {
   sigprocmask(SIG_SETMASK, &found, nullptr);
 }
 
+bool same_settings(const termios& one, const termios& other) {
+  return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
+         one.c_cflag == other.c_cflag && one.c_lflag == other.c_lflag &&
+         std::equal(std::begin(one.c_cc), std::end(one.c_cc), std::begin(other.c_cc)) &&
+         cfgetispeed(&one) == cfgetispeed(&other) && cfgetospeed(&one) == cfgetospeed(&other);
+}
+
 // Another part's mode is already one to give `before` back from, whether or not the wait's own
 // can be set over it.
-void enter_own_settings() {
+void enter_own_settings_unless_there() {
   if (guarding == 0) {
     return;
   }
   own_mode_on = 1;
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, own_settings)) {
+    return;
+  }
   if (may_change_settings()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &own_settings);
   }

@@ -16,9 +16,9 @@ struct GuardedMode {
 };
 
 // The settings of a wait for single keys, the pause's and the line editor's: a key at a time,
-// unseen by the terminal's own echo, and nothing else of `before` changed. Ctrl+C stays a signal
-// or a key as the user chose, the erase and kill characters stay the user's, and Ctrl+V and the
-// like reach the program.
+// unseen by the terminal's own echo, and nothing else of `before` changed that a key typed would
+// meet. Ctrl+C stays a signal or a key as the user chose, the erase and kill characters stay the
+// user's, and Ctrl+V and the like reach the program.
 termios single_key_settings(const termios& before);
 
 // Only the terminal's foreground process group may change its settings; a job in the background
@@ -48,8 +48,12 @@ void note_settings_given_back();
 // start_guard returned.
 void end_guard(const sigset_t& found);
 
-// Puts the terminal in the wait's own mode again, after another part set it otherwise.
-void enter_own_settings();
+// Puts the terminal in the wait's own mode again, after another part set it otherwise, unless
+// that part's mode is the same.
+void enter_own_settings_unless_there();
+
+// Whether two settings of the terminal are the same in every field and control character.
+bool same_settings(const termios& one, const termios& other);
 
 // Whether the program came back from a stop, was continued without one (a bare SIGCONT, or a
 // Ctrl+Z that could not stop it), or the terminal was resized, since the last call: the wait
