@@ -520,7 +520,6 @@ void message_line(std::string_view cp1251) {
   const platform::Cp1251Conversion& screen = messages();
   std::string line(cp1251);
   line += '\n';
-  write_ended_lines();
   if (!platform::write_everywhere(screen, line)) {
     output_failed();
   }
