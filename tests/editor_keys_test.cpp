@@ -171,8 +171,13 @@ const SettingsCase settings_cases[] = {
     {"tostop", [](termios& s) { s.c_lflag |= TOSTOP; }},
 };
 
+// The characters that only the terminal's own line and its extensions read are off, as in
+// libedit's mode; the rest are the user's.
 termios editing_mode_of(termios settings) {
   settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  for (const int unused : {VEOF, VREPRINT, VWERASE, VLNEXT}) {
+    settings.c_cc[unused] = _POSIX_VDISABLE;
+  }
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;

@@ -86,7 +86,8 @@ TEST_F(TerminalTest, PauseTakesOneKeyUnseenThenClearsTheScreenForTheMenu) {
 
 // The banner waits 0.4 s after its first line and 0.5 s after its second. Each line is timed
 // from before the program starts, as a busy machine can make a line arrive later, never sooner:
-// the second no sooner than 0.4 s, the empty line after it no sooner than 0.9 s.
+// the second no sooner than 0.4 s, the empty line after it no sooner than 0.9 s. The first line
+// shows while the program waits after it, alone, not with the second once the wait is over.
 TEST_F(TerminalTest, BannerWaitsAfterEachOfItsLines) {
   const auto started = std::chrono::steady_clock::now();
   const auto milliseconds_since_start = [&] {
@@ -96,6 +97,7 @@ TEST_F(TerminalTest, BannerWaitsAfterEachOfItsLines) {
   };
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale}, before);
   ASSERT_TRUE(terminal.wait_for("Вас приветствует программа по расчёту квадратных уровнений.\r\n"));
+  EXPECT_EQ(terminal.unmatched(), "") << "came with the first line";
   ASSERT_TRUE(terminal.wait_for("Решение через дискриминант\r\n"));
   const auto second_line = milliseconds_since_start();
   ASSERT_TRUE(terminal.wait_for("\r\n"));

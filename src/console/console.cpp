@@ -172,15 +172,40 @@ void flush() {
   output.size = 0;
 }
 
+// Writes the lines that have ended, and keeps the part of a line after them.
+void write_ended_lines() {
+  OutputBuffer& output = streams.output;
+  const std::string_view waiting(output.bytes, output.size);
+  const std::size_t last_end = waiting.rfind('\n');
+  if (last_end == std::string_view::npos) {
+    return;
+  }
+  const std::size_t ended = last_end + 1;
+  if (!write_out(waiting.substr(0, ended))) {
+    output_failed();
+  }
+  output.starts_line = true;
+  std::memmove(output.bytes, output.bytes + ended, output.size - ended);
+  output.size -= ended;
+}
+
+// A pipe gets each line as it ends, for whatever reads it as it comes. A screen gets the lines
+// in one write when the program next waits (for typing, a key, a while) or ends: the same text,
+// shown at the same moment to whoever watches, in fewer system calls.
+void line_ended() {
+  if (!output_is_screen()) {
+    flush();
+  }
+}
+
 // What the platform writes itself, the pause's prompt and the clearing, ends at a line's start.
 void output_at_line_start() { streams.output.starts_line = true; }
 
 // Returns the unfinished line waiting in the output, which a line editor shows as its prompt; the
-// view stays good until something is written. No line end waits at a reading: every line is
-// written as it ends, but for the line end the notebook puts before a prompt when the screen's
-// line is open, and at a terminal every edited line has ended that line with its Enter. When the
-// bytes waiting do not begin the line, they are written and the prompt is empty.
+// view stays good until something is written. The lines ended before it are written first. When
+// the bytes waiting do not begin the line, they are written and the prompt is empty.
 std::string_view take_unfinished_line() {
+  write_ended_lines();
   OutputBuffer& output = streams.output;
   if (!output.starts_line) {
     flush();
@@ -301,6 +326,7 @@ struct StandardInput {
 
 [[noreturn]] void end_at_end_of_input() {
   line_end();
+  flush();
   platform::end_process(EXIT_SUCCESS);
 }
 
@@ -417,7 +443,7 @@ void write_text(std::string_view cp1251) { append(cp1251); }
 
 void line_end() {
   append("\n");
-  flush();
+  line_ended();
 }
 
 void empty_line() { line_end(); }
@@ -488,7 +514,10 @@ void complaint_end() {
   clear_step();
 }
 
-void wait(std::chrono::milliseconds duration) { platform::sleep(duration); }
+void wait(std::chrono::milliseconds duration) {
+  flush();
+  platform::sleep(duration);
+}
 
 void message_line(std::string_view cp1251) {
   const platform::Cp1251Conversion& screen = messages();
@@ -515,7 +544,7 @@ void write_utf8(std::string_view utf8) { append_form(notebook_form(utf8)); }
 void write_utf8_line(std::string_view utf8) {
   write_utf8(utf8);
   append_form("\n");
-  flush();
+  line_ended();
 }
 
 void write_utf8_line_naming(std::string_view before, std::string_view given,

@@ -343,15 +343,16 @@ void draw_again_if_asked(EditLine* line) {
 }
 
 // libedit has the terminal in its mode by the time it waits for the first key of a line; that
-// mode is libedit's idea of a line editor's (one with Ctrl+C a signal whatever the user chose),
-// so the editor's own replaces it. libedit binds the terminal's erase, kill and other characters
-// anew when they differ from those it knew, and so may have taken a control key of the editor's.
+// mode is libedit's idea of a line editor's, which the editor's own replaces where they differ
+// (the user's settings changed since libedit was set up). libedit binds the terminal's erase, kill
+// and other characters anew when they differ from those it knew, and so may have taken a control
+// key of the editor's.
 void enter_own_mode_once() {
   if (editor.this_line.own_mode_entered) {
     return;
   }
   editor.this_line.own_mode_entered = true;
-  enter_own_settings();
+  enter_own_settings_unless_there();
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
@@ -568,7 +569,38 @@ Resizing resizing_named_in_the_environment() {
   return Resizing::unknown;
 }
 
-bool set_up_editor(const Cp1251Conversion& screen) {
+// The settings that libedit's own mode would change, and the user's of them (when `flag` is set
+// in `field`) for it to keep.
+struct KeptSetting {
+  const char* name;
+  tcflag_t termios::*field;
+  tcflag_t flag;
+};
+
+constexpr KeptSetting kept_settings[] = {
+    {"isig", &termios::c_lflag, ISIG},     {"inlcr", &termios::c_iflag, INLCR},
+    {"icrnl", &termios::c_iflag, ICRNL},   {"igncr", &termios::c_iflag, IGNCR},
+    {"opost", &termios::c_oflag, OPOST},   {"onlcr", &termios::c_oflag, ONLCR},
+    {"onlret", &termios::c_oflag, ONLRET}, {"noflsh", &termios::c_lflag, NOFLSH},
+    {"echok", &termios::c_lflag, ECHOK},   {"echonl", &termios::c_lflag, ECHONL},
+    {"flusho", &termios::c_lflag, FLUSHO},
+};
+
+// libedit's own mode keeps the user's settings but for the single keys, as the editor's does
+// (Ctrl+C a signal or a key as the user chose, a line feed the user's): mostly the two are then
+// the same, and the editor's need not be set over libedit's as each line begins.
+void edit_in_the_users_settings(const termios& settings) {
+  std::string words[std::size(kept_settings)];
+  const char* arguments[std::size(kept_settings) + 2] = {"setty", "-d"};
+  for (std::size_t i = 0; i < std::size(kept_settings); ++i) {
+    const KeptSetting& kept = kept_settings[i];
+    words[i] = ((settings.*kept.field & kept.flag) != 0 ? "+" : "-") + std::string(kept.name);
+    arguments[i + 2] = words[i].c_str();
+  }
+  el_parse(editor.line, static_cast<int>(std::size(arguments)), arguments);
+}
+
+bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
   if (editor.line != nullptr) {
     return true;
   }
@@ -582,9 +614,9 @@ bool set_up_editor(const Cp1251Conversion& screen) {
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
-  // libedit's own mode keeps the user's choice of Ctrl+C as a signal or a key, as the editor's
-  // does, for the moment between them as a line begins.
-  el_set(editor.line, EL_SETTY, "-d", "isig", nullptr);
+  if (before != nullptr) {
+    edit_in_the_users_settings(*before);
+  }
   // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
   // that it never frees.
   el_wset(editor.line, EL_ADDFN, L"delete-or-end-input", L"Delete a character or end the input",
@@ -662,12 +694,19 @@ const char* edited_line(int& count) {
   return line;
 }
 
+// libedit gives the terminal its own idea of a cooked mode as the line ends, which is mostly
+// the settings from before the line: then they need not be set once more.
+void note_settings_if_given_back(const termios& before) {
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, before)) {
+    note_settings_given_back();
+  }
+}
+
 // The edited line, with the terminal guarded while it is in the editor's mode. Whatever libedit
 // sets as the line ends, the terminal gets back `before`, every field and control character of
 // it; without settings known there is nothing to guard.
 const char* guarded_line(const termios* before, int& count) {
-  const sigset_t drawing_again = signals_that_draw_again();
-  sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   if (before != nullptr) {
     // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
     // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
@@ -676,16 +715,20 @@ const char* guarded_line(const termios* before, int& count) {
     GuardedMode mode{};
     mode.before = *before;
     mode.own = single_key_settings(*before);
-    mode.entered_elsewhere = false;
-    start_guard(mode);
+    editor.mask_while_waiting = start_guard(mode);
+  } else {
+    const sigset_t drawing_again = signals_that_draw_again();
+    sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   }
   const char* line = edited_line(count);
   const int saved_errno = errno;
   if (before != nullptr) {
-    end_guard();
+    note_settings_if_given_back(*before);
+    end_guard(editor.mask_while_waiting);
     note_keys_left_for_line_mode();
+  } else {
+    sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   }
-  sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   errno = saved_errno;
   return line;
 }
@@ -701,7 +744,7 @@ long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp
   if (settings_known) {
     take_line_mode_typed_ahead(before);
   }
-  if (!set_up_editor(screen)) {
+  if (!set_up_editor(screen, settings_known ? &before : nullptr)) {
     if (settings_known) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &before);
     }

@@ -39,7 +39,7 @@ struct PauseKeys {
     if (kept != nothing_typed_ahead) {
       return kept == end_of_input_typed ? 0x04 : kept;
     }
-    if (first_byte && !may_change_settings()) {
+    if (first_byte && !in_own_mode()) {
       return byte_read_in_the_background();
     }
     if (first_byte ? !wait_for_first_byte() : !byte_follows()) {
@@ -54,8 +54,9 @@ struct PauseKeys {
     return count == 1 ? byte : no_byte;
   }
 
-  // A job in the background is stopped by its read from the terminal until fg, which continues
-  // it in the pause's own mode (posix_terminal_guard.h): the continue is let through meanwhile.
+  // A job in the background, which the guard could not give the pause's mode, is stopped by its
+  // read from the terminal until fg, which continues it in that mode (posix_terminal_guard.h):
+  // the continue is let through meanwhile.
   int byte_read_in_the_background() {
     sigset_t held;
     sigprocmask(SIG_SETMASK, &mask_while_waiting, &held);
@@ -114,18 +115,14 @@ bool pause_at_keyboard(const Cp1251Conversion& screen, std::string_view prompt) 
   mode.own = single_key_settings(mode.before);
   // A Ctrl+Z from here on stops the program only once it waits for the key, so that the prompt
   // is shown again after fg exactly when it was shown before the stop.
-  const sigset_t held = signals_that_draw_again();
-  sigset_t mask_while_waiting;
-  sigprocmask(SIG_BLOCK, &held, &mask_while_waiting);
-  start_guard(mode);
+  const sigset_t mask_while_waiting = start_guard(mode);
   // The prompt shows only once typing is no longer echoed, so a key pressed the moment it
   // appears stays off the screen.
   bool shown = write_to_screen(screen, prompt);
   if (shown) {
     shown = take_one_key(screen, prompt, mask_while_waiting);
   }
-  end_guard();
-  sigprocmask(SIG_SETMASK, &mask_while_waiting, nullptr);
+  end_guard(mask_while_waiting);
   note_keys_left_for_line_mode();
   return shown && write_all("\n", 1);
 }

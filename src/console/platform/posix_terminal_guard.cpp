@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <iterator>
 
 namespace console::platform {
 
@@ -184,43 +187,78 @@ bool may_change_settings() {
 termios single_key_settings(const termios& before) {
   termios own = before;
   own.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  // Characters that only the terminal's own line and its extensions read: off, as libedit's
+  // mode has them, so that its mode and this one are mostly the same. Before VMIN and VTIME,
+  // which share their places with VEOF and VEOL on some systems.
+  for (const int unused : {VEOF, VREPRINT, VWERASE, VLNEXT}) {
+    own.c_cc[unused] = _POSIX_VDISABLE;
+  }
   own.c_cc[VMIN] = 1;
   own.c_cc[VTIME] = 0;
   return own;
 }
 
-// With every signal blocked once: the handlers, put in place at the first wait, find the
-// settings whole and the guard in place when the first signal reaches them.
-void start_guard(const GuardedMode& mode) {
-  without_signals([&] {
-    settings_before = mode.before;
-    own_settings = mode.own;
-    returned_from_stop = 0;
-    continued = 0;
-    resized = 0;
-    guard_terminal_against_signals_once();
-    guarding = 1;
-    if (mode.entered_elsewhere) {
-      own_mode_on = 1;
-    } else {
-      enter_own_mode();
-    }
-  });
+// The terminal counts as in the wait's own mode from before it is set, so that a signal that ends
+// the program meanwhile gives it `before`, which it may still have, rather than leave it set.
+void claim_own_mode() {
+  own_mode_on = 1;
+  if (!may_change_settings() || tcsetattr(STDIN_FILENO, TCSANOW, &own_settings) != 0) {
+    own_mode_on = 0;
+  }
 }
 
-void end_guard() {
-  without_signals([] {
-    give_back_settings();
-    guarding = 0;
-    own_mode_on = 0;
-  });
+// Only the signals that draw again are blocked: the handlers of the others read the settings
+// only while own_mode_on is set, which comes after the settings and the flags are in place.
+sigset_t start_guard(const GuardedMode& mode) {
+  const sigset_t drawing_again = signals_that_draw_again();
+  sigset_t found;
+  sigprocmask(SIG_BLOCK, &drawing_again, &found);
+  settings_before = mode.before;
+  own_settings = mode.own;
+  returned_from_stop = 0;
+  continued = 0;
+  resized = 0;
+  guard_terminal_against_signals_once();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  guarding = 1;
+  claim_own_mode();
+  return found;
 }
 
-void enter_own_settings() {
-  without_signals([] {
-    own_mode_on = 0;
-    enter_own_mode();
-  });
+bool in_own_mode() { return own_mode_on != 0; }
+
+void note_settings_given_back() { own_mode_on = 0; }
+
+// The signals that could draw again stay blocked until the guard is gone, so that none of them
+// finds it half ended.
+void end_guard(const sigset_t& found) {
+  give_back_settings();
+  guarding = 0;
+  own_mode_on = 0;
+  sigprocmask(SIG_SETMASK, &found, nullptr);
+}
+
+bool same_settings(const termios& one, const termios& other) {
+  return one.c_iflag == other.c_iflag && one.c_oflag == other.c_oflag &&
+         one.c_cflag == other.c_cflag && one.c_lflag == other.c_lflag &&
+         std::equal(std::begin(one.c_cc), std::end(one.c_cc), std::begin(other.c_cc)) &&
+         cfgetispeed(&one) == cfgetispeed(&other) && cfgetospeed(&one) == cfgetospeed(&other);
+}
+
+// Another part's mode is already one to give `before` back from, whether or not the wait's own
+// can be set over it.
+void enter_own_settings_unless_there() {
+  if (guarding == 0) {
+    return;
+  }
+  own_mode_on = 1;
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, own_settings)) {
+    return;
+  }
+  if (may_change_settings()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &own_settings);
+  }
 }
 
 bool take_return_from_stop() { return take_flag(returned_from_stop); }

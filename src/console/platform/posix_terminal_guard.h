@@ -13,15 +13,12 @@ namespace console::platform {
 struct GuardedMode {
   termios before;  // the terminal's settings as the wait found them
   termios own;     // those the program waits in
-  // Whether the terminal is put in `own` by another part (the line editor) once the wait has
-  // begun, rather than by the guard as it starts.
-  bool entered_elsewhere;
 };
 
 // The settings of a wait for single keys, the pause's and the line editor's: a key at a time,
-// unseen by the terminal's own echo, and nothing else of `before` changed. Ctrl+C stays a signal
-// or a key as the user chose, the erase and kill characters stay the user's, and Ctrl+V and the
-// like reach the program.
+// unseen by the terminal's own echo, and nothing else of `before` changed that a key typed would
+// meet. Ctrl+C stays a signal or a key as the user chose, the erase and kill characters stay the
+// user's, and Ctrl+V and the like reach the program.
 termios single_key_settings(const termios& before);
 
 // Only the terminal's foreground process group may change its settings; a job in the background
@@ -31,18 +28,32 @@ termios single_key_settings(const termios& before);
 // errno as it was, so that a failure met before it is still the one reported.
 bool may_change_settings();
 
-// Puts the guard in place until end_guard, the terminal in `mode.own` unless it is there already.
-// From then on a signal whose default action ends the program gives the terminal `mode.before`
-// and ends it by that same signal; Ctrl+Z gives it `mode.before` while the program is stopped,
-// and a continue in the foreground puts `mode.own` back. A signal the program was started
-// ignoring (as under nohup), or handling, is left as it was.
-void start_guard(const GuardedMode& mode);
+// Puts the guard in place until end_guard, the terminal in `mode.own`, and holds back Ctrl+Z,
+// continues and resizes (signals_that_draw_again) until then. From then on a signal whose default
+// action ends the program gives the terminal `mode.before` and ends it by that same signal;
+// Ctrl+Z gives it `mode.before` while the program is stopped, and a continue in the foreground
+// puts `mode.own` back. A signal the program was started ignoring (as under nohup), or handling,
+// is left as it was. Returns the signal mask the guard found, that of the wait for a key.
+sigset_t start_guard(const GuardedMode& mode);
 
-// Ends the guard, giving the terminal `before` first.
-void end_guard();
+// Whether the terminal is in a mode of the wait's: one the guard could set, as a job in the
+// foreground (or at a terminal with no job control for the program) can.
+bool in_own_mode();
 
-// Puts the terminal in the wait's own mode again, after another part set it otherwise.
-void enter_own_settings();
+// Notes that the terminal has its settings from before the wait again, given back by another
+// part (the line editor): the guard need not set them once more.
+void note_settings_given_back();
+
+// Ends the guard, giving the terminal `before` first, and puts back the signal mask `found` that
+// start_guard returned.
+void end_guard(const sigset_t& found);
+
+// Puts the terminal in the wait's own mode again, after another part set it otherwise, unless
+// that part's mode is the same.
+void enter_own_settings_unless_there();
+
+// Whether two settings of the terminal are the same in every field and control character.
+bool same_settings(const termios& one, const termios& other);
 
 // Whether the program came back from a stop, was continued without one (a bare SIGCONT, or a
 // Ctrl+Z that could not stop it), or the terminal was resized, since the last call: the wait
@@ -55,17 +66,5 @@ bool take_resize();
 // Ctrl+Z, a continue and a resize: the signals after which a wait draws again what it showed,
 // which it holds back but while it waits for a key.
 sigset_t signals_that_draw_again();
-
-// Runs `change` with no signal in between, so that a handler never meets the terminal's state
-// half changed.
-template <class Change>
-void without_signals(Change change) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &before);
-  change();
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-}
 
 }  // namespace console::platform
