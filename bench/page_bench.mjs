@@ -58,7 +58,7 @@ const kinds = {
   },
   notebook: {
     hash: '#notebook', first: 'Школьная тетрадь', prompt: 'a = ',
-    line: '1 -3 2', last: '1 -5 6\n', separator: '\n', answer: 'Ответ: x₁ = 2, x₂ = 3.',
+    line: '1 -3 2', last: '1 -5 6\n', separator: '\n', answer: 'Ответ: x₁ = 2; x₂ = 3.',
   },
 };
 
