@@ -162,20 +162,31 @@ std::string_view plain_form(char cp1251) {
   }
 }
 
-// The conversion of UTF-8 into the locale's codeset, for the notebook's texts: opened at the
-// first of them, and again only if the locale's codeset is another by then.
-iconv_t utf8_conversion() {
-  static std::string codeset;
-  static iconv_t conversion = no_conversion;
-  const char* const current = nl_langinfo(CODESET);
-  if (conversion == no_conversion || codeset != current) {
-    if (conversion != no_conversion) {
-      iconv_close(conversion);
+// A conversion between UTF-8 and the locale's codeset: opened at its first use, and again only
+// if the locale's codeset is another by then.
+struct LocaleConversion {
+  bool into_utf8;
+  std::string codeset;
+  iconv_t conversion = no_conversion;
+
+  iconv_t current() {
+    const char* const locale_codeset = nl_langinfo(CODESET);
+    if (conversion == no_conversion || codeset != locale_codeset) {
+      if (conversion != no_conversion) {
+        iconv_close(conversion);
+      }
+      codeset = locale_codeset;
+      conversion =
+          into_utf8 ? iconv_open("UTF-8", locale_codeset) : iconv_open(locale_codeset, "UTF-8");
     }
-    codeset = current;
-    conversion = iconv_open(current, "UTF-8");
+    return conversion;
   }
-  return conversion;
+};
+
+// The conversion of UTF-8 into the locale's codeset, for the notebook's texts.
+iconv_t utf8_conversion() {
+  static LocaleConversion texts{false, {}};
+  return texts.current();
 }
 
 // Converts all of `utf8` that `conversion` can, a "?" for each character it cannot.
@@ -249,16 +260,8 @@ std::string typed_in_utf8(const Cp1251Conversion& screen, std::string_view typed
   if (screen.keys_in_utf8) {
     return std::string(typed);
   }
-  static std::string codeset;
-  static iconv_t conversion = no_conversion;
-  const char* const current = nl_langinfo(CODESET);
-  if (conversion == no_conversion || codeset != current) {
-    if (conversion != no_conversion) {
-      iconv_close(conversion);
-    }
-    codeset = current;
-    conversion = iconv_open("UTF-8", current);
-  }
+  static LocaleConversion keys{true, {}};
+  const iconv_t conversion = keys.current();
   if (conversion == no_conversion) {
     return std::string(typed);
   }
