@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exact.h"
+#include "solution_steps.h"
 
 namespace {
 
@@ -220,7 +221,15 @@ TEST(TypedEquations, ReadIntoTheSameRootsByStepsThatKeepThem) {
       ASSERT_EQ(again.problem, EquationProblem::none) << "at " << again.position;
       EXPECT_TRUE(proportional(typed.value, read_polynomial(again)));
     }
-    quadratic += degree_of(typed.value) == 2 ? 1 : 0;
+    if (degree_of(typed.value) == 2) {
+      ++quadratic;
+      int checked = 0;
+      for (const std::string& wrong : solution_steps::wrong_lines(
+               exact::equation_solution_lines(reading), typed.value, reading.letter, checked)) {
+        ADD_FAILURE() << wrong;
+      }
+      EXPECT_GE(checked, 1);
+    }
   }
   // The generator reaches both kinds often enough for the loop to mean something.
   EXPECT_GT(quadratic, 500);
