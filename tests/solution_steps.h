@@ -40,9 +40,13 @@ inline Polynomial times(const Polynomial& p, const Polynomial& q) {
   return trimmed(result);
 }
 
+// Whether p and q differ by a factor other than 0 (two zero polynomials do).
 inline bool proportional(const Polynomial& p, const Polynomial& q) {
-  if (p.size() != q.size() || p.empty()) {
+  if (p.size() != q.size()) {
     return false;
+  }
+  if (p.empty()) {
+    return true;
   }
   const Rational factor = q.back() / p.back();
   for (std::size_t k = 0; k < p.size(); ++k) {

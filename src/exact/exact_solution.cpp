@@ -463,8 +463,10 @@ void without_free_term(Page& page, const Coefficient& a, const Coefficient& b,
   roots_line(page, roots);
   two_roots_end(page, a, b, c, roots);
 }
+
 // b = 0: x² = −c/a, and its square roots, if it has real ones.
-void without_linear_term(Page& page, const Coefficient& a, const Coefficient& c) {
+void without_linear_term(Page& page, const Coefficient& a, const Coefficient& b,
+                         const Coefficient& c) {
   const Rational square = -c.value / a.value;
   if (a.value != 1) {
     page.lines.push_back(leading_factor(a) + "x² = " + value_text(page, -c.value));
@@ -489,7 +491,7 @@ void without_linear_term(Page& page, const Coefficient& a, const Coefficient& c)
       root.inside == 1 ? RootPair{rational_surd(-root.outside), rational_surd(root.outside)}
                        : RootPair{{0, -root.outside, root.inside}, {0, root.outside, root.inside}};
   roots_line(page, roots);
-  two_roots_end(page, a, {0, "0"}, c, roots);
+  two_roots_end(page, a, b, c, roots);
 }
 
 // b = c = 0: x² = 0, whose one root is 0.
@@ -514,7 +516,7 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
     return;
   }
   if (b.value == 0) {
-    without_linear_term(page, a, c);
+    without_linear_term(page, a, b, c);
     return;
   }
   const Rational D = b.value * b.value - 4 * a.value * c.value;
