@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "exact.h"
+#include "solution_steps.h"
 
 namespace {
 
 using exact::EquationProblem;
 using exact::read_equation;
+using solution_steps::proportional;
+using solution_steps::times;
 using Integer = boost::multiprecision::cpp_int;
 using Rational = boost::multiprecision::cpp_rational;
 
@@ -31,19 +34,6 @@ Polynomial sum(Polynomial p, const Polynomial& q, int sign = 1) {
     p.pop_back();
   }
   return p;
-}
-
-Polynomial product(const Polynomial& p, const Polynomial& q) {
-  if (p.empty() || q.empty()) {
-    return {};
-  }
-  Polynomial result(p.size() + q.size() - 1);
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    for (std::size_t j = 0; j < q.size(); ++j) {
-      result[i + j] += p[i] * q[j];
-    }
-  }
-  return result;
 }
 
 // Text typed and the polynomial it stands for.
@@ -87,7 +77,7 @@ class Generator {
     }
     const bool plain = below(2) != 0;
     const Typed x = letter();
-    const Typed left = plain ? x : Typed{a.text + x.text, product(a.value, x.value)};
+    const Typed left = plain ? x : Typed{a.text + x.text, times(a.value, x.value)};
     return {"(" + left.text + sign + b.text + ")", sum(left.value, b.value, minus ? -1 : 1)};
   }
 
@@ -107,11 +97,11 @@ class Generator {
     }
     switch (below(8)) {
       case 0:
-        return {base.text + "²", product(base.value, base.value)};
+        return {base.text + "²", times(base.value, base.value)};
       case 1:
-        return {base.text + "^2", product(base.value, base.value)};
+        return {base.text + "^2", times(base.value, base.value)};
       case 2:
-        return {base.text + "³", product(base.value, product(base.value, base.value))};
+        return {base.text + "³", times(base.value, times(base.value, base.value))};
       default:
         return base;
     }
@@ -126,12 +116,12 @@ class Generator {
       const bool explicit_sign = below(3) == 0 || next.text[0] < 'A';
       result.text += explicit_sign ? (below(2) != 0 ? "·" : "*") : "";
       result.text += next.text;
-      result.value = product(result.value, next.value);
+      result.value = times(result.value, next.value);
     }
     if (below(4) == 0) {
       const int d = below(6) + 2;
       result.text += "/" + std::to_string(d);
-      result = {result.text, product(result.value, {Rational(1, d)})};
+      result = {result.text, times(result.value, {Rational(1, d)})};
     }
     return result;
   }
@@ -172,23 +162,6 @@ Polynomial read_polynomial(const exact::EquationReading& reading) {
   return sum({reading.c.value, reading.b.value, reading.a.value}, {});
 }
 
-// Whether two polynomials differ by a factor other than 0, so that they have the same roots.
-bool proportional(const Polynomial& p, const Polynomial& q) {
-  if (p.size() != q.size()) {
-    return false;
-  }
-  if (p.empty()) {
-    return true;
-  }
-  const Rational factor = q.back() / p.back();
-  for (std::size_t k = 0; k < p.size(); ++k) {
-    if (p[k] * factor != q[k]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // The equation a step line ends with: after the words of its step, the text past ": ".
 std::string equation_of_step(const std::string& line) {
   const auto colon = line.find(": ");
@@ -220,7 +193,15 @@ TEST(TypedEquations, ReadIntoTheSameRootsByStepsThatKeepThem) {
       ASSERT_EQ(again.problem, EquationProblem::none) << "at " << again.position;
       EXPECT_TRUE(proportional(typed.value, read_polynomial(again)));
     }
-    quadratic += degree_of(typed.value) == 2 ? 1 : 0;
+    if (degree_of(typed.value) == 2) {
+      ++quadratic;
+      int checked = 0;
+      for (const std::string& wrong : solution_steps::wrong_lines(
+               exact::equation_solution_lines(reading), typed.value, reading.letter, checked)) {
+        ADD_FAILURE() << wrong;
+      }
+      EXPECT_GE(checked, 1);
+    }
   }
   // The generator reaches both kinds often enough for the loop to mean something.
   EXPECT_GT(quadratic, 500);

@@ -1,7 +1,8 @@
 // The notebook's answers over many random exact equations (seeded, so every run sees the same):
 // each root read back from the answer line solves the equation exactly in its own field, the
 // roots satisfy Vieta's formulas and ascend, every fraction is in lowest terms, no square factor
-// is left under a root, and "= V" stands only where V is the root exactly.
+// is left under a root, "= V" stands only where V is the root exactly, and every line that is an
+// equation has the equation's roots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "exact.h"
 #include "exact_field.h"
 #include "exact_parts.h"
+#include "solution_steps.h"
 
 namespace {
 
@@ -83,6 +85,23 @@ std::vector<Equation> random_equations() {
   for (int i = 0; i < 1'000; ++i) {
     equations.push_back(from_roots(random));
   }
+  // The incomplete equations, which are solved without the discriminant: c = 0, b = 0 with
+  // roots of either sign under the root, and b = c = 0.
+  for (int i = 0; i < 300; ++i) {
+    const Equation e = from_roots(random);
+    switch (i % 3) {
+      case 0:
+        equations.push_back({e.a, e.b, "0"});
+        break;
+      case 1:
+        equations.push_back({e.a, "0", e.c});
+        break;
+      default:
+        equations.push_back({e.a, "0", random_token(random, 100 + i)});
+        break;
+    }
+  }
+  equations.push_back({"-7/3", "0", "0"});
   // Irrational roots (123455999 ± √2)/1000 whose six digits, 123456, are P + Q over M exactly.
   equations.push_back({"1", "-246911,998", "15241383689,087999"});
   return equations;
@@ -230,6 +249,7 @@ void check_linear(const Coefficients& k, const std::string& answer, const std::s
 }
 
 TEST(RandomEquations, AnswersAreExactAndWellWritten) {
+  int equation_lines = 0;
   for (const Equation& e : random_equations()) {
     const std::string what = describe(e);
     const auto a = parse_number(e.a);
@@ -249,11 +269,21 @@ TEST(RandomEquations, AnswersAreExactAndWellWritten) {
         check_linear(k, lines.back(), what);
       } else {
         check_quadratic(k, lines.back(), what);
+        int checked = 0;
+        for (const std::string& wrong :
+             solution_steps::wrong_lines(lines, {k.c, k.b, k.a}, "x", checked)) {
+          ADD_FAILURE() << what << ": " << wrong;
+        }
+        // The equation in the standard form is one at least.
+        EXPECT_GE(checked, 1) << what;
+        equation_lines += checked;
       }
     } catch (const std::runtime_error& error) {
       ADD_FAILURE() << what << ": " << lines.back() << ": " << error.what();
     }
   }
+  // Beyond the first line, the clearing steps and the incomplete equations' own lines.
+  EXPECT_GT(equation_lines, 5'000);
 }
 
 // The smallest prime from n on, by trial division: the tests' own, for n up to about 10⁹.
@@ -353,12 +383,11 @@ TEST(SquareFactors, OfTheEquationsWhereTheyStayedComeOut) {
   };
   const Known known[] = {
       {{"-77/162502", "-7/576091", "4/545617"},
-       "√D = √(206610862029579/14712917139895799729627) = "
-       "51√3521513889051566097193/25539224080736897",
+       "√D₁ = √9159457625423123418798993 = 51√3521513889051566097193",
        "Ответ: x₁ = (−310323488069 − 51√3521513889051566097193)/24203028322319 ≈ −0,137866; "
        "x₂ = (−310323488069 + 51√3521513889051566097193)/24203028322319 ≈ 0,112223."},
       {{"1", "0", "-1002502070567"},
-       "√D = √4010008282268 = 20018√10007",
+       "x = ±√1002502070567 = ±10009√10007",
        "Ответ: x₁ = −10009√10007 ≈ −1,00125·10⁶; x₂ = 10009√10007 ≈ 1,00125·10⁶."},
   };
   for (const Known& k : known) {

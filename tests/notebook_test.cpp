@@ -104,9 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, TypedAtATerminal,
     ::testing::Values(
         TypingCase{"line_editor", testing_support::russian_utf8, "xterm", comma_mended,
-                   "x² − 4,2x + 4,41 = 0\na = 1, b = −4,2, c = 4,41\n", "Ответ: x = 2,1."},
+                   "x² − 4,2x + 4,41 = 0\nУмножим обе части на 100: 100x² − 420x + 441 = 0\n",
+                   "Ответ: x = 2,1."},
         TypingCase{"line_editor_koi8_r", testing_support::russian_koi8_r, "xterm", comma_mended,
-                   "x² - 4,2x + 4,41 = 0\na = 1, b = -4,2, c = 4,41\n", "Ответ: x = 2,1."},
+                   "x² - 4,2x + 4,41 = 0\nУмножим обе части на 100: 100x² - 420x + 441 = 0\n",
+                   "Ответ: x = 2,1."},
         // Where the cursor cannot move, the terminal's own line: Backspace alone edits it.
         TypingCase{"terminals_own_line", testing_support::russian_utf8, "dumb",
                    "1 -4.\x7f,2 4,41\r", "x² − 4,2x + 4,41 = 0\n", "Ответ: x = 2,1."},

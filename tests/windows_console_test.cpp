@@ -101,7 +101,7 @@ TEST_P(WindowsConsole, NotebookShowsEverySign) {
       << testing_support::describe(terminal.settings());
   terminal.type("1 -4,2 4,41\r");
   for (const char* line :
-       {"x² − 4,2x + 4,41 = 0", "D = b² − 4ac = (−4,2)² − 4·1·4,41 = 17,64 − 17,64 = 0",
+       {"x² − 4,2x + 4,41 = 0", "D₁ = k² − ac = (−210)² − 100·441 = 44100 − 44100 = 0",
         "x₁ + x₂ = 2,1 + 2,1 = 4,2 = −b/a ✓", "Ответ: x = 2,1.", "a ="}) {
     ASSERT_TRUE(arrives(terminal, line));
   }

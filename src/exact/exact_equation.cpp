@@ -787,22 +787,12 @@ void add_step(std::vector<std::string>& steps, std::string_view words, const std
   steps.push_back(std::string(words) + line);
 }
 
-void first_steps(const Read& read, EquationReading& reading) {
-  const Writer writer{read.letter, read.decimals};
-  std::vector<std::string>& steps = reading.steps;
-  const std::string as_read = read.left.text + " = " + (read.has_right ? read.right.text : "0");
-  steps.push_back(as_read);
-  Side left;
-  Side right;
-  for (const Term& term : read.left_terms) {
-    append_opened(left, term.value);
-  }
-  for (const Term& term : read.right_terms) {
-    append_opened(right, term.value);
-  }
-  if (const std::string opened = writer.equation(left, right); opened != as_read) {
-    add_step(steps, read.brackets ? "Раскроем скобки: " : "Упростим: ", opened);
-  }
+// The steps from the terms as opened to a standard form with integer coefficients and a positive
+// leading one: fractions cleared, every term on the left, like terms collected, the sign of the
+// leading term changed; with `divide`, a common integer factor divided out too. Both sides are
+// left as the last step writes them.
+void integer_steps(const Writer& writer, Side& left, Side& right, std::vector<std::string>& steps,
+                   bool divide) {
   if (const Integer lcm = common_denominator(left, right); lcm != 1) {
     scale(left, lcm);
     scale(right, lcm);
@@ -828,10 +818,30 @@ void first_steps(const Read& read, EquationReading& reading) {
     scale(left, -1);
     add_step(steps, "Умножим обе части на −1: ", writer.equation(left, right));
   }
-  if (const Integer g = common_factor(left); !left.empty() && left.front().degree > 0 && g > 1) {
+  if (const Integer g = common_factor(left);
+      divide && !left.empty() && left.front().degree > 0 && g > 1) {
     scale(left, Rational(1, g));
     add_step(steps, "Разделим обе части на " + g.str() + ": ", writer.equation(left, right));
   }
+}
+
+void first_steps(const Read& read, EquationReading& reading) {
+  const Writer writer{read.letter, read.decimals};
+  std::vector<std::string>& steps = reading.steps;
+  const std::string as_read = read.left.text + " = " + (read.has_right ? read.right.text : "0");
+  steps.push_back(as_read);
+  Side left;
+  Side right;
+  for (const Term& term : read.left_terms) {
+    append_opened(left, term.value);
+  }
+  for (const Term& term : read.right_terms) {
+    append_opened(right, term.value);
+  }
+  if (const std::string opened = writer.equation(left, right); opened != as_read) {
+    add_step(steps, read.brackets ? "Раскроем скобки: " : "Упростим: ", opened);
+  }
+  integer_steps(writer, left, right, steps, true);
   reading.a = coefficient_of(left, 2);
   reading.b = coefficient_of(left, 1);
   reading.c = coefficient_of(left, 0);
@@ -880,6 +890,24 @@ EquationReading read_equation(std::string_view text) {
     reading.steps.clear();
   }
   return reading;
+}
+
+IntegerForm integer_form(const Coefficient& a, const Coefficient& b, const Coefficient& c,
+                         bool decimals) {
+  const Writer writer{"x", decimals};
+  Side left;
+  for (const auto& [coefficient, degree] : {std::pair{&a, 2}, {&b, 1}, {&c, 0}}) {
+    if (coefficient->value != 0) {
+      left.push_back({coefficient->value, static_cast<std::size_t>(degree)});
+    }
+  }
+  Side right;
+  IntegerForm form;
+  integer_steps(writer, left, right, form.steps, false);
+  form.a = coefficient_of(left, 2);
+  form.b = coefficient_of(left, 1);
+  form.c = coefficient_of(left, 0);
+  return form;
 }
 
 std::vector<std::string> equation_solution_lines(const EquationReading& equation) {

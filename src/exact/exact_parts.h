@@ -96,4 +96,17 @@ bool is_finite_decimal(const Rational& x);
 // is a finite decimal.
 std::string rational_text(const Rational& x, bool decimals);
 
+// a·x² + b·x + c = 0 (a ≠ 0) brought to integer coefficients with a > 0 as a typed equation's
+// first steps bring it: both sides multiplied by the denominators' least common multiple, then by
+// −1 for a negative a, each step one line with its words; a common factor stays. The steps write
+// decimals with a comma where `decimals` is set.
+struct IntegerForm {
+  std::vector<std::string> steps;
+  Coefficient a;
+  Coefficient b;
+  Coefficient c;
+};
+IntegerForm integer_form(const Coefficient& a, const Coefficient& b, const Coefficient& c,
+                         bool decimals);
+
 }  // namespace exact

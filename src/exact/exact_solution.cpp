@@ -220,6 +220,16 @@ void vieta_check(Page& page, const Surd& x1, const Surd& x2, const Rational& a, 
                        exact_text(page, product) + (product_holds ? " = c/a ✓" : " ≠ c/a"));
 }
 
+// −P − Q√r of a root P + Q√r written without a denominator (P ≠ 0), as the terms after x:
+// " + 1 + √2" for −1 − √2.
+std::string negated_surd_terms(const Surd& root) {
+  const Fraction f = over_common_denominator(root);
+  const Integer Q = magnitude(f.Q);
+  const std::string radical = (Q == 1 ? "" : Q.str()) + "√" + f.r.str();
+  return std::string(f.P > 0 ? " − " : " + ") + magnitude(f.P).str() + (f.Q > 0 ? " − " : " + ") +
+         radical;
+}
+
 // The factor (x − x₀) of a root x₀.
 std::string linear_factor(const Page& page, const Surd& root) {
   if (root.p == 0 && root.q == 0) {
@@ -227,7 +237,7 @@ std::string linear_factor(const Page& page, const Surd& root) {
   }
   const std::string text = exact_text(page, root);
   if (is_binary(text)) {
-    return "(x − " + parenthesised(text) + ")";
+    return "(x" + negated_surd_terms(root) + ")";
   }
   if (text.starts_with(minus_sign)) {
     return "(x + " + text.substr(minus_sign.size()) + ")";
@@ -323,8 +333,7 @@ RootPair two_roots(Page& page, const Formula& f) {
   return roots;
 }
 
-// D = 0: the root, with no division by 1 written out, and the two roots named as one, for the
-// lines of Vieta's formulas after it.
+// D = 0: the root, with no division by 1 written out.
 Surd one_root(Page& page, const Formula& f) {
   Surd x = rational_surd(f.minus_b / f.denominator);
   std::string line = "x = " + f.minus_b_name + "/" + f.denominator_name + " = ";
@@ -334,7 +343,6 @@ Surd one_root(Page& page, const Formula& f) {
     line += dividend(f.minus_b_typed) + "/" + f.denominator_typed;
   }
   page.lines.push_back(with_value(line, page, x));
-  page.lines.push_back("x₁ = x₂ = " + exact_text(page, x));
   return x;
 }
 
@@ -383,10 +391,134 @@ std::string case_line(const std::string& name, const Rational& D) {
 constexpr std::string_view answer = "Ответ: ";
 constexpr std::string_view no_roots = "Ответ: корней нет.";
 
-void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c) {
+// The product a(x − x₁)(x − x₂) in the school's order: a factor x first.
+std::string factored_form(const Page& page, const std::string& lead, const Surd& smaller,
+                          const Surd& larger) {
+  const bool zero_larger = larger.p == 0 && larger.q == 0;
+  const Surd& first = zero_larger ? larger : smaller;
+  const Surd& second = zero_larger ? smaller : larger;
+  return lead + linear_factor(page, first) + linear_factor(page, second);
+}
+
+// From the roots on: Vieta's check, the factored form and the answer line.
+void two_roots_end(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c,
+                   const RootPair& roots) {
+  vieta_check(page, roots.smaller, roots.larger, a.value, b.value, c.value);
   const std::string equation = polynomial(a, b, c);
-  page.lines.push_back(equation + " = 0");
+  page.lines.push_back(
+      factored_form(page, equation + " = " + leading_factor(a), roots.smaller, roots.larger));
+  page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
+                       "; x₂ = " + answer_value(page, roots.larger) + ".");
+}
+
+void one_root_end(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c,
+                  const Surd& x) {
+  page.lines.push_back("x₁ = x₂ = " + exact_text(page, x));
+  vieta_check(page, x, x, a.value, b.value, c.value);
+  const std::string equation = polynomial(a, b, c);
+  const std::string factored = equation + " = " + leading_factor(a) + linear_factor(page, x) + "²";
+  if (factored != equation + " = " + equation) {
+    page.lines.push_back(factored);
+  }
+  page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
+}
+
+void roots_line(Page& page, const RootPair& roots) {
+  page.lines.push_back("x₁ = " + exact_text(page, roots.smaller) +
+                       ", x₂ = " + exact_text(page, roots.larger));
+}
+
+// |x|·x^power as a term of its own, "" for |x| = 1 before a power.
+std::string magnitude_term(const Page& page, const Rational& x, std::string_view power) {
+  const Rational m = magnitude(x);
+  return (m == 1 && !power.empty() ? std::string() : value_text(page, m)) + std::string(power);
+}
+
+Integer common_integer_factor(const Rational& a, const Rational& b) {
+  if (denominator(a) != 1 || denominator(b) != 1) {
+    return 1;
+  }
+  Integer g;
+  eval_gcd(g.backend(), magnitude(numerator(a)).backend(), magnitude(numerator(b)).backend());
+  return g;
+}
+
+// c = 0: x out of the brackets, a product that is zero where one of its factors is.
+void without_free_term(Page& page, const Coefficient& a, const Coefficient& b,
+                       const Coefficient& c) {
+  const Integer g = common_integer_factor(a.value, b.value);
+  const Rational inner_a = a.value / g;
+  const Rational inner_b = b.value / g;
+  const std::string inner = std::string(inner_a < 0 ? minus_sign : "") +
+                            magnitude_term(page, inner_a, "x") + (inner_b < 0 ? " − " : " + ") +
+                            magnitude_term(page, inner_b, "");
+  page.lines.push_back((g == 1 ? std::string() : g.str()) + "x(" + inner + ") = 0");
+  page.lines.push_back("x = 0 или " + inner + " = 0");
+  const Surd root = rational_surd(-b.value / a.value);
+  if (inner_a != 1) {
+    page.lines.push_back("x = 0 или x = " + exact_text(page, root));
+  }
+  const Surd zero = rational_surd(0);
+  const RootPair roots = root.p < 0 ? RootPair{root, zero} : RootPair{zero, root};
+  roots_line(page, roots);
+  two_roots_end(page, a, b, c, roots);
+}
+
+// b = 0: x² = −c/a, and its square roots, if it has real ones.
+void without_linear_term(Page& page, const Coefficient& a, const Coefficient& b,
+                         const Coefficient& c) {
+  const Rational square = -c.value / a.value;
+  if (a.value != 1) {
+    page.lines.push_back(leading_factor(a) + "x² = " + value_text(page, -c.value));
+  }
+  page.lines.push_back("x² = " + value_text(page, square));
+  if (square < 0) {
+    const SquareRoot root = square_root(-square, page.denominators);
+    page.lines.emplace_back(
+        "квадрат числа не бывает отрицательным, значит, действительных корней нет");
+    page.lines.push_back("в комплексных числах: x = ±i√" + radicand(page, -square) + " = " +
+                         plus_minus_text(page, {0, root.outside, root.inside}, "i"));
+    page.lines.emplace_back(no_roots);
+    return;
+  }
+  const SquareRoot root = square_root(square, page.denominators);
+  const std::string head = "x = ±√" + radicand(page, square);
+  const std::string value = root.inside == 1
+                                ? "±" + value_text(page, root.outside)
+                                : plus_minus_text(page, {0, root.outside, root.inside}, "");
+  page.lines.push_back(head == "x = " + value ? head : head + " = " + value);
+  const RootPair roots =
+      root.inside == 1 ? RootPair{rational_surd(-root.outside), rational_surd(root.outside)}
+                       : RootPair{{0, -root.outside, root.inside}, {0, root.outside, root.inside}};
+  roots_line(page, roots);
+  two_roots_end(page, a, b, c, roots);
+}
+
+// b = c = 0: x² = 0, whose one root is 0.
+void square_alone(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c) {
+  if (a.value != 1) {
+    page.lines.emplace_back("x² = 0");
+  }
+  page.lines.emplace_back("x = 0");
+  one_root_end(page, a, b, c, rational_surd(0));
+}
+
+// The equation in the standard form is the solution's line before these.
+void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coefficient& c) {
   page.lines.push_back(coefficients_line(a, b, c));
+  // An incomplete equation is solved without the discriminant, as the school does.
+  if (b.value == 0 && c.value == 0) {
+    square_alone(page, a, b, c);
+    return;
+  }
+  if (c.value == 0) {
+    without_free_term(page, a, b, c);
+    return;
+  }
+  if (b.value == 0) {
+    without_linear_term(page, a, b, c);
+    return;
+  }
   const Rational D = b.value * b.value - 4 * a.value * c.value;
   // An even b has one discriminant written, D₁ = D/4 with k = b/2, as the school does.
   Formula formula;
@@ -403,23 +535,11 @@ void quadratic(Page& page, const Coefficient& a, const Coefficient& b, const Coe
     page.lines.emplace_back(no_roots);
     return;
   }
-  const std::string lead = equation + " = " + leading_factor(a);
   if (D == 0) {
-    const Surd x = one_root(page, formula);
-    vieta_check(page, x, x, a.value, b.value, c.value);
-    const std::string factored = lead + linear_factor(page, x) + "²";
-    if (factored != equation + " = " + equation) {
-      page.lines.push_back(factored);
-    }
-    page.lines.push_back(std::string(answer) + "x = " + answer_value(page, x) + ".");
+    one_root_end(page, a, b, c, one_root(page, formula));
     return;
   }
-  const RootPair roots = two_roots(page, formula);
-  vieta_check(page, roots.smaller, roots.larger, a.value, b.value, c.value);
-  page.lines.push_back(lead + linear_factor(page, roots.smaller) +
-                       linear_factor(page, roots.larger));
-  page.lines.push_back(std::string(answer) + "x₁ = " + answer_value(page, roots.smaller) +
-                       "; x₂ = " + answer_value(page, roots.larger) + ".");
+  two_roots_end(page, a, b, c, two_roots(page, formula));
 }
 
 void linear(Page& page, const Coefficient& b, const Coefficient& c) {
@@ -452,9 +572,18 @@ std::vector<std::string> solution_lines(const Coefficient& a, const Coefficient&
   if (a.value == 0) {
     page.lines.push_back(coefficients_line(a, b, c));
     linear(page, b, c);
-  } else {
-    quadratic(page, a, b, c);
+    return page.lines;
   }
+  // Fractions and a negative a go first, by the steps a typed equation's reading writes; the
+  // roots keep the decimals the student typed.
+  page.lines.push_back(polynomial(a, b, c) + " = 0");
+  const IntegerForm form = integer_form(a, b, c, page.decimals);
+  if (form.steps.empty()) {
+    quadratic(page, a, b, c);
+    return page.lines;
+  }
+  page.lines.insert(page.lines.end(), form.steps.begin(), form.steps.end());
+  quadratic(page, form.a, form.b, form.c);
   return page.lines;
 }
 
