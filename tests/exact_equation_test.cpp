@@ -15,9 +15,9 @@
 namespace {
 
 using exact::EquationProblem;
+using exact::Integer;
+using exact::Rational;
 using exact::read_equation;
-using Integer = boost::multiprecision::cpp_int;
-using Rational = boost::multiprecision::cpp_rational;
 
 // A polynomial, coefficient k of the k-th power, in the tests' own arithmetic.
 using Polynomial = std::vector<Rational>;
