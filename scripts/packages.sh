@@ -76,8 +76,9 @@ need_web_packages() {
 }
 
 # scripts/bench (not part of scripts/test), and strace, which counts the system calls of the
-# program at a terminal.
-bench_packages=(libbenchmark-dev strace)
+# program at a terminal; python3 runs bench/floors.py and bench/floor.py, and GNU time (time)
+# gives the peak memory of each of their runs.
+bench_packages=(libbenchmark-dev strace python3 time)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {
