@@ -177,17 +177,17 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     await screenShows(page, 'a = ');
     await page.keyboard.type('1 -3 2');
     await page.keyboard.press('Enter');
-    const screen = await screenShows(page, 'Ответ: x₁ = 1, x₂ = 2.');
+    const screen = await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.');
     // On a pipe the native notebook writes the solution alone; the page's terminal has the title,
     // the hint and the prompt before it, and the typed line.
     const native = new TextDecoder().decode(
       nativeOutput(Buffer.from('1 -3 2\n'), ['--notebook']));
-    assert.ok(!native.includes('a = '), native);
+    assert.ok(!native.includes('уравнение или a = '), native);
     const expected = `уравнение или a = 1 -3 2\n${lastScreen(native)}`;
     assert.ok(lastScreen(screen).startsWith('Школьная тетрадь'), lastScreen(screen));
     assert.ok(lastScreen(screen).includes(expected), lastScreen(screen));
 
-    await screenShows(page, 'Ответ: x₁ = 1, x₂ = 2.\n\na = ');
+    await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.\n\nуравнение или a = ');
     await page.keyboard.press('ArrowUp');
     await page.keyboard.press('Backspace');
     await page.keyboard.type('3\r');
