@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Solving a number of thousands of digits takes seconds under the sanitizers, Boost's gcd
   // keeping every rational in lowest terms: only those within 300 digits or so are solved here
   // (the benchmark times the larger ones).
-  const auto bits = [](const boost::multiprecision::cpp_int& n) {
+  const auto bits = [](const exact::Integer& n) {
     return n == 0 ? 0U : boost::multiprecision::msb(n);
   };
   if (bits(abs(numerator(number.value))) < 1'000 && bits(denominator(number.value)) < 1'000) {

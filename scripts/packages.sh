@@ -10,8 +10,8 @@
 
 # CMake and make, g++, pkgconf (bookworm's pkg-config is only a transitional package for it),
 # through which CMake finds libedit and ncurses' tinfo (libedit-dev brings libncurses-dev), and
-# Boost's headers, for the notebook's exact arithmetic. debian/control names the same.
-base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev)
+# Boost's headers and GMP, for the notebook's exact arithmetic. debian/control names the same.
+base_packages=(cmake make g++ pkgconf libedit-dev libboost-dev libgmp-dev)
 
 # The g++ build's tests (scripts/test --quick): GoogleTest; MPFR, for the comparison of the
 # solver's two ways of extended precision; the locales' sources and charmaps, from which
@@ -56,7 +56,8 @@ cross_packages=(libgtest-dev libmpfr-dev qemu-user-static g++-i686-linux-gnu g++
 for cross_architecture in "${cross_architectures[@]}"; do
   cross_packages+=("libedit-dev:$cross_architecture" "libncurses-dev:$cross_architecture"
     "libgtest-dev:$cross_architecture" "libmpfr-dev:$cross_architecture"
-    "libboost-dev:$cross_architecture" "pkgconf:$cross_architecture")
+    "libboost-dev:$cross_architecture" "libgmp-dev:$cross_architecture"
+    "pkgconf:$cross_architecture")
 done
 unset cross_architecture
 
@@ -75,8 +76,9 @@ need_web_packages() {
 }
 
 # scripts/bench (not part of scripts/test), and strace, which counts the system calls of the
-# program at a terminal.
-bench_packages=(libbenchmark-dev strace)
+# program at a terminal; python3 runs bench/floors.py and bench/floor.py, and GNU time (time)
+# gives the peak memory of each of their runs.
+bench_packages=(libbenchmark-dev strace python3 time)
 
 # need_base_packages [EXTRA...]: need_packages for the base list and a script's own extras.
 need_base_packages() {
@@ -112,7 +114,7 @@ tell_what_the_build_needs() {
   cat >&2 <<'EOF_NEEDS'
 There is no dpkg here, so the Debian packages these scripts install are not checked. The build
 needs CMake 3.25 or later, make, a C++20 compiler (g++ or clang++), pkg-config, and the
-development files of Boost (its headers), libedit and ncurses; its tests need GoogleTest and
+development files of Boost (its headers), GMP, libedit and ncurses; its tests need GoogleTest and
 MPFR too. Install them with this system's own package manager. Going on.
 EOF_NEEDS
 }

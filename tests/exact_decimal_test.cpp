@@ -17,9 +17,9 @@
 namespace {
 
 using exact::Coefficient;
+using exact::Integer;
+using exact::Rational;
 using exact::solution_lines;
-using exact_field::Integer;
-using exact_field::Rational;
 
 constexpr mpfr_prec_t precision = 4'000;
 

@@ -16,11 +16,11 @@
 namespace {
 
 using exact::EquationProblem;
+using Integer = boost::multiprecision::cpp_int;
+using Rational = boost::multiprecision::cpp_rational;
 using exact::read_equation;
 using solution_steps::proportional;
 using solution_steps::times;
-using Integer = boost::multiprecision::cpp_int;
-using Rational = boost::multiprecision::cpp_rational;
 
 // A polynomial, coefficient k of the k-th power, in the tests' own arithmetic.
 using Polynomial = std::vector<Rational>;
@@ -159,7 +159,9 @@ std::size_t degree_of(const Polynomial& p) { return p.empty() ? 0 : p.size() - 1
 
 // a·x² + b·x + c as the reading gives it.
 Polynomial read_polynomial(const exact::EquationReading& reading) {
-  return sum({reading.c.value, reading.b.value, reading.a.value}, {});
+  return sum({exact_field::in_field(reading.c.value), exact_field::in_field(reading.b.value),
+              exact_field::in_field(reading.a.value)},
+             {});
 }
 
 // The equation a step line ends with: after the words of its step, the text past ": ".

@@ -13,6 +13,13 @@ namespace exact_field {
 using Integer = boost::multiprecision::cpp_int;
 using Rational = boost::multiprecision::cpp_rational;
 
+// A fraction of the notebook's own arithmetic (GMP's or Boost's own, as the build has it) in the
+// tests' one, through its text, which both read and write alike.
+template <class Fraction>
+Rational in_field(const Fraction& x) {
+  return Rational(x.str());
+}
+
 // p + q·√r; r = 1 and q = 0 for a rational.
 struct Number {
   Rational p;

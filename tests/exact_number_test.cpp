@@ -98,8 +98,7 @@ TEST(NumberLimits, TooLongIsFoundBeforeTheEndOfTheToken) {
 }
 
 TEST(NumberLimits, ExponentsWithinTheLimitAreExact) {
-  const boost::multiprecision::cpp_int power =
-      boost::multiprecision::pow(boost::multiprecision::cpp_int(10), max_exponent);
+  const exact::Integer power = boost::multiprecision::pow(exact::Integer(10), max_exponent);
   const auto large = parse_number("1e" + std::to_string(max_exponent));
   ASSERT_EQ(large.verdict, Verdict::number);
   EXPECT_EQ(large.coefficient.value, Rational(power));

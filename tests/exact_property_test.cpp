@@ -143,6 +143,7 @@ void expect_square_free(Integer r, const std::string& what) {
 // The times a prime divides n, taken out of n: past a power of it that fills 64 bits, and for
 // zero, which every power divides, none.
 TEST(SquareFactors, TakeFactorCountsThePrimeAndTakesItOut) {
+  using exact::Integer;
   const struct {
     Integer n;
     unsigned p;
@@ -262,7 +263,9 @@ TEST(RandomEquations, AnswersAreExactAndWellWritten) {
         solution_lines(a.coefficient, b.coefficient, c.coefficient);
     ASSERT_FALSE(lines.empty()) << what;
     const bool decimals = (e.a + e.b + e.c).find_first_of(",.") != std::string::npos;
-    const Coefficients k{a.coefficient.value, b.coefficient.value, c.coefficient.value, decimals};
+    const Coefficients k{exact_field::in_field(a.coefficient.value),
+                         exact_field::in_field(b.coefficient.value),
+                         exact_field::in_field(c.coefficient.value), decimals};
     // A text that is none of the notebook's forms fails here, with the equation named.
     try {
       if (k.a == 0) {

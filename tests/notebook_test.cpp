@@ -2,12 +2,15 @@
 // with the line editor and with the terminal's own line; numbers at the limits; and standard
 // streams that cannot be read or written, which end it as they end the program's other modes.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,9 +157,14 @@ TEST(NotebookStreams, InputThatCannotBeReadEndsItWithStatus1) {
             "quadratic: не удалось прочитать стандартный ввод: " + reason(EISDIR) + "\n");
 }
 
+// From a file the notebook writes only the solutions, so the file holds an equation to solve.
 TEST(NotebookStreams, OutputThatCannotBeWrittenEndsItWithStatus1) {
+  const std::filesystem::path equation =
+      std::filesystem::temp_directory_path() / ("quadratic-equation-" + std::to_string(getpid()));
+  std::ofstream(equation) << "1 -3 2\n";
   const Outcome outcome =
-      run_notebook(Stream::file("/dev/null", O_RDONLY), Stream::file("/dev/full", O_WRONLY));
+      run_notebook(Stream::file(equation, O_RDONLY), Stream::file("/dev/full", O_WRONLY));
+  std::filesystem::remove(equation);
   EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_EQ(outcome.error_output,
             "quadratic: не удалось записать стандартный вывод: " + reason(ENOSPC) + "\n");
@@ -173,9 +181,9 @@ TEST(NotebookLimits, NumbersAtTheLimitsAreSolved) {
     return answer == std::string::npos ? outcome.output.substr(0, 200)
                                        : outcome.output.substr(answer, 60);
   };
-  EXPECT_EQ(answer_of("0 " + nines + " -" + nines + "\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
-  EXPECT_EQ(answer_of("0 1e10000 -1E+10000\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
-  EXPECT_EQ(answer_of("0 1e-10000 -1e-10000\n"), "Ответ: x = 1.\n\nуравнение или a = \n");
+  EXPECT_EQ(answer_of("0 " + nines + " -" + nines + "\n"), "Ответ: x = 1.\n\n");
+  EXPECT_EQ(answer_of("0 1e10000 -1E+10000\n"), "Ответ: x = 1.\n\n");
+  EXPECT_EQ(answer_of("0 1e-10000 -1e-10000\n"), "Ответ: x = 1.\n\n");
   EXPECT_TRUE(answer_of("0 2 -" + nines + "\n").starts_with("Ответ: x = "));
   const Outcome beyond = testing_support::run_with_input(notebook_command, nines + "9 1 1\n");
   EXPECT_NE(beyond.output.find("Слишком длинное число: «99999999999999999999...»"),
@@ -204,8 +212,8 @@ TEST(NotebookLimits, WordNamedWholeBeyondTheOutputsRoom) {
     const Outcome outcome = testing_support::run_with_input(
         notebook_command, "1\n" + std::string(size, '\x01') + "\n", {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(outcome.exit_status, 0);
-    const std::string expected_end = "b = \nНе число: «" + escaped +
-                                     "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.\nb = \n"
+    const std::string expected_end = "Не число: «" + escaped +
+                                     "». Вводите целое число, 2,5 или 2.5, 1/3 или 1e-3.\n"
                                      "Уравнение не дописано: нет b и c.\n";
     EXPECT_TRUE(outcome.output.ends_with(expected_end))
         << "the output's last 200 bytes: "

@@ -43,8 +43,9 @@ const std::string help_first_line = "Использование: quadratic [--no
 // What the program writes to a pipe first when it starts as without arguments.
 const std::string greeting_bytes =
     utf8_to_cp1251("Вас приветствует программа по расчёту квадратных уровнений.\n");
-// What the notebook writes first, in UTF-8 under C.UTF-8 as the messages are.
-const std::string notebook_title = "Школьная тетрадь: квадратное уравнение";
+// What the notebook writes from an empty file: nothing, as its title, hint and prompts are for a
+// terminal alone; the default modes would greet.
+const std::string notebook_from_a_file;
 
 // The refusals, each naming what is wrong: an option the program does not know, a value given to
 // an option that takes none, an argument that is no option.
@@ -114,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"first_option_decides", {"--help", "--version"}, 0, help_first_line, ""},
         Case{"first_short_option_decides", {"-V", "-h"}, 0, version_text, ""},
         Case{"first_of_a_cluster_decides", {"-hV"}, 0, help_first_line, ""},
-        Case{"notebook", {"--notebook"}, 0, notebook_title, ""},
-        Case{"short_notebook", {"-n"}, 0, notebook_title, ""},
-        Case{"notebook_prefix", {"--note"}, 0, notebook_title, ""},
-        Case{"notebook_before_the_end_of_options", {"-n", "--"}, 0, notebook_title, ""},
+        Case{"notebook", {"--notebook"}, 0, notebook_from_a_file, ""},
+        Case{"short_notebook", {"-n"}, 0, notebook_from_a_file, ""},
+        Case{"notebook_prefix", {"--note"}, 0, notebook_from_a_file, ""},
+        Case{"notebook_before_the_end_of_options", {"-n", "--"}, 0, notebook_from_a_file, ""},
         Case{"help_answers_with_notebook", {"-n", "--help"}, 0, help_first_line, ""},
         Case{"version_answers_with_notebook", {"-Vn"}, 0, version_text, ""},
         Case{"notebook_given_a_value",
@@ -253,13 +254,15 @@ TEST(Options, ReadableOnATerminal) {
 }
 
 // At a terminal standard error shows on the same screen: the line of a read that failed starts a
-// line of its own, not on the prompt it was read for.
+// line of its own. Read from no terminal, the notebook writes no prompt before it, so nothing
+// comes before that line.
 TEST(Options, FailedReadOnALineOfItsOwnAtATerminal) {
   Launch launch({QUADRATIC_PROGRAM, "--notebook"}, {"LC_ALL=C.UTF-8"});
   launch.input = Stream::file("/", O_RDONLY | O_DIRECTORY);
   testing_support::Terminal terminal(launch, testing_support::fresh_terminal_settings());
-  EXPECT_TRUE(terminal.wait_for("a = \r\nquadratic: не удалось прочитать стандартный ввод: "))
+  EXPECT_TRUE(terminal.wait_for("quadratic: не удалось прочитать стандартный ввод: "))
       << testing_support::last_part(terminal.screen());
+  EXPECT_TRUE(terminal.screen().starts_with("quadratic: ")) << terminal.screen();
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 1);
 }
 

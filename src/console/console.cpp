@@ -539,6 +539,8 @@ void notebook_step() {
   streams.notebook = true;
 }
 
+bool input_is_terminal() { return terminals().input; }
+
 void write_utf8(std::string_view utf8) { append_form(notebook_form(utf8)); }
 
 void write_utf8_line(std::string_view utf8) {

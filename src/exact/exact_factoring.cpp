@@ -3,6 +3,7 @@
 // proven_square_free_digits digits, and allocating big integers would cost more than the search.
 #include <algorithm>
 #include <array>
+#include <boost/multiprecision/cpp_int.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -58,7 +59,7 @@ std::uint64_t gcd_with(std::uint64_t x, std::uint64_t n) { return std::gcd(x, n)
 Word gcd_with(const Word& x, const Word& n) { return mp::gcd(x, n); }
 
 Integer integer_of(std::uint64_t x) { return x; }
-Integer integer_of(const Word& x) { return {x}; }
+Integer integer_of(const Word& x) { return Integer(x); }
 
 #ifdef __SIZEOF_INT128__
 constexpr unsigned montgomery_bits = 125;

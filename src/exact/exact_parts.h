@@ -10,8 +10,6 @@
 
 namespace exact {
 
-using Integer = boost::multiprecision::cpp_int;
-
 // Boost's abs, pow and lcm return expression templates that hold a reference to a temporary,
 // never read, which clang's analyzer reports as a dangling one; these give plain numbers.
 Integer magnitude(const Integer& n);

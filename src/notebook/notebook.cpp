@@ -8,6 +8,10 @@
 // next: a prompt is written only when a new line is to be read. A line "2 5 -3" typed at the first
 // prompt answers all three, and its equation is solved at once, without the prompts b = and c = ,
 // which that line has answered already.
+//
+// The title, the hint and the prompts are for a person at a terminal. From a pipe or a file only
+// the solutions and the messages come out, so that a script gets its answers alone; a "?" typed
+// there still gets the hint it asks for.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -125,6 +129,9 @@ struct Reading {
 };
 
 void write_prompt(std::string_view name) {
+  if (!console::input_is_terminal()) {
+    return;
+  }
   console::start_line();
   console::write_utf8(std::string(name) + " = ");
 }
@@ -384,8 +391,10 @@ std::optional<Coefficient> read_coefficient(std::string_view name, Reading& read
 
 void start() {
   console::notebook_step();
-  show_title();
-  console::write_utf8_line("");
+  if (console::input_is_terminal()) {
+    show_title();
+    console::write_utf8_line("");
+  }
   Reading reading;
   for (;;) {
     const std::optional<Coefficient> a = read_coefficient(first_prompt, reading);

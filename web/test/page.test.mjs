@@ -24,7 +24,7 @@ async function throughHook(page, input, args) {
 // What a screen shows of the native program's output on a pipe: its last screen (between
 // clearings) that holds `shown`, each line without the blanks at its end, and what was typed after
 // each prompt, with the line end of its Enter, where a pipe gets no echo.
-function screenOfNative(output, shown, typed, { notebook = false } = {}) {
+function screenOfNative(output, shown, typed) {
   let text = output.split('\f').findLast((screen) => screen.includes(shown));
   assert.ok(text !== undefined, `the native output shows no ${JSON.stringify(shown)}`);
   let from = 0;
@@ -32,10 +32,7 @@ function screenOfNative(output, shown, typed, { notebook = false } = {}) {
     const at = text.indexOf(prompt, from);
     assert.notEqual(at, -1, `the native output has no ${JSON.stringify(prompt)} after ${from}`);
     const end = at + prompt.length;
-    // The notebook ends the line its prompt left open before it answers, where nothing else has:
-    // at the terminal the Enter has ended it.
-    const rest = notebook && text.slice(end).startsWith('\n') ? text.slice(end + 1) : text.slice(end);
-    text = `${text.slice(0, end)}${line}\n${rest}`;
+    text = `${text.slice(0, end)}${line}\n${text.slice(end)}`;
     from = end + line.length + 1;
   }
   return text.split('\n').map((line) => line.trimEnd()).join('\n').trimEnd();
@@ -181,10 +178,14 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     await page.keyboard.type('1 -3 2');
     await page.keyboard.press('Enter');
     const screen = await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.');
+    // On a pipe the native notebook writes the solution alone; the page's terminal has the title,
+    // the hint and the prompt before it, and the typed line.
     const native = new TextDecoder().decode(
       nativeOutput(Buffer.from('1 -3 2\n'), ['--notebook']));
-    const expected = screenOfNative(native, 'a = ', [['a = ', '1 -3 2']], { notebook: true });
-    assert.equal(lastScreen(screen).slice(0, expected.length), expected);
+    assert.ok(!native.includes('уравнение или a = '), native);
+    const expected = `уравнение или a = 1 -3 2\n${lastScreen(native)}`;
+    assert.ok(lastScreen(screen).startsWith('Школьная тетрадь'), lastScreen(screen));
+    assert.ok(lastScreen(screen).includes(expected), lastScreen(screen));
 
     await screenShows(page, 'Ответ: x₁ = 1; x₂ = 2.\n\nуравнение или a = ');
     await page.keyboard.press('ArrowUp');

@@ -83,6 +83,11 @@ void write_utf8_line(std::string_view utf8);
 void write_utf8_line_naming(std::string_view before, std::string_view given,
                             std::string_view after);
 
+// Whether standard input is a terminal, where a person types and reads what to type: the notebook
+// writes its title, hint and prompts only there. A pipe or a file gets the solutions alone, as
+// python3 and bc give theirs.
+bool input_is_terminal();
+
 // Ends the line on the screen when it has text on it: what the program wrote, and no line end
 // yet, neither its own nor that of a line typed at the terminal it is shown on.
 void start_line();

@@ -2,7 +2,11 @@
 // the reading of one typed number, and the steps of a·x² + b·x + c = 0 as UTF-8 lines.
 #pragma once
 
+#ifdef QUADRATIC_EXACT_GMP
+#include <boost/multiprecision/gmp.hpp>
+#else
 #include <boost/multiprecision/cpp_int.hpp>
+#endif
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,7 +14,17 @@
 
 namespace exact {
 
+// The big integers and fractions, one name for each whichever arithmetic the build has: GMP's
+// through Boost's own adaptor, many times faster at every size, where GMP can be had; Boost's
+// cpp_int where it cannot (Debian has no GMP for mingw-w64, nor emscripten for the page). Both
+// give the same values, and so the same text.
+#ifdef QUADRATIC_EXACT_GMP
+using Integer = boost::multiprecision::mpz_int;
+using Rational = boost::multiprecision::mpq_rational;
+#else
+using Integer = boost::multiprecision::cpp_int;
 using Rational = boost::multiprecision::cpp_rational;
+#endif
 
 // A coefficient as the student typed it: the exact value, and the text the steps show it by
 // ("2,5", "1/3", "0,75" for 0.75, "1·10⁻³" for 1e-3 ...; UTF-8, without its sign, which the steps
