@@ -70,8 +70,9 @@ inline std::optional<Polynomial> read_line(const std::string& text) {
   if (reading.problem != exact::EquationProblem::none) {
     return std::nullopt;
   }
-  Polynomial p = trimmed({exact_field::in_field(reading.c.value), exact_field::in_field(reading.b.value),
-                          exact_field::in_field(reading.a.value)});
+  Polynomial p =
+      trimmed({exact_field::in_field(reading.c.value), exact_field::in_field(reading.b.value),
+               exact_field::in_field(reading.a.value)});
   if (p.empty()) {
     return std::nullopt;
   }
