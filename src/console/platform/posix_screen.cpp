@@ -261,7 +261,7 @@ std::string typed_in_utf8(const Cp1251Conversion& screen, std::string_view typed
     return std::string(typed);
   }
   static LocaleConversion keys{true, {}};
-  const iconv_t conversion = keys.current();
+  iconv_t conversion = keys.current();
   if (conversion == no_conversion) {
     return std::string(typed);
   }
