@@ -27,8 +27,9 @@ using boost::multiprecision::numerator;
 // sizes together, in 64-bit words, which bounds the multiplication and the gcd that keeps the
 // rational in lowest terms. A line of 10,000 characters within it is read in milliseconds.
 constexpr long long product_budget = 2'000'000;
-// The degree any part of the equation may reach before like terms cancel ((x + 1)³ − x³).
-constexpr std::size_t max_part_degree = 64;
+// The degree any part of the equation may reach before like terms cancel ((x + 1)³ − x³): that of
+// the highest power typed, so that every step, which writes the parts out, reads again.
+constexpr std::size_t max_part_degree = max_power;
 constexpr int max_bracket_depth = 100;
 
 // Letters that the worked solution gives a meaning of its own: the coefficients, the
