@@ -253,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Problem{"1/0x = 1", EquationProblem::number_not_read, 0},
                       Problem{"x³ + x = 0", EquationProblem::degree_above_two, 0},
                       Problem{"x² = x·x·x − 1", EquationProblem::degree_above_two, 6},
-                      Problem{"(((x + 1)^10)^10)^10 = 0", EquationProblem::too_complex, 1}));
+                      Problem{"(((x + 1)^10)^10)^10 = 0", EquationProblem::too_complex, 1},
+                      // A part beyond the highest power, even one that cancels, could not be
+                      // written out in a step that reads again.
+                      Problem{"xxxxxxxxxxx = xxxxxxxxxxx + 1", EquationProblem::too_complex, 10}));
 
 TEST(TypedEquations, AreBoundedInLengthAndWork) {
   std::string long_line = "x";
