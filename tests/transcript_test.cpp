@@ -15,8 +15,9 @@
 //
 // The notebook's equations, typed as a student types them, are in tests/transcripts/equations:
 // NAME.typed, the keys typed, in UTF-8, and NAME.txt, the transcript under C.UTF-8. Under
-// ru_RU.KOI8-R the same keys are typed in that codeset, and koi8-r/NAME.txt is the transcript;
-// a case whose keys that codeset lacks (−, ×) has none there and is typed in UTF-8 alone.
+// ru_RU.KOI8-R and ru_RU.CP1251 the same keys are typed in that codeset, and koi8-r/NAME.txt and
+// cp1251/NAME.txt are the transcripts; a case whose keys a codeset lacks (−, × in both, ² and ³
+// in CP1251) has none there. The CP1251 ones are also what the Windows build must answer.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -224,15 +225,20 @@ std::vector<NotebookCase> notebook_cases() {
   return cases;
 }
 
-// The bytes the notebook must write in the codeset, in the build's line ends.
-std::string expected_notebook_output(const NotebookCase& each) {
-  std::string text =
-      read_file(notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
+// A notebook's transcript as the build must write it in the codeset: its hint's keys that end
+// the input, and its line ends.
+std::string notebook_output_of(const std::string& transcript, const NotebookCodeset& codeset) {
+  std::string text = read_file(transcript);
   if (const char* keys = std::getenv("QUADRATIC_END_OF_INPUT_KEYS")) {
     replace_all(text, "; конец — Ctrl+D\n", std::string("; конец — ") + keys + "\n");
   }
   with_the_builds_line_ends(text);
-  return testing_support::convert_codeset(text, "UTF-8", each.codeset.locale.codeset);
+  return testing_support::convert_codeset(text, "UTF-8", codeset.locale.codeset);
+}
+
+std::string expected_notebook_output(const NotebookCase& each) {
+  return notebook_output_of(notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt",
+                            each.codeset);
 }
 
 class NotebookTranscript : public ::testing::TestWithParam<NotebookCase> {};
@@ -262,6 +268,7 @@ const std::string equations_folder = std::string(TRANSCRIPTS_DIR) + "/equations"
 const NotebookCodeset equation_codesets[] = {
     {"", "Utf8", testing_support::c_utf8},
     {"koi8-r", "Koi8rLocale", testing_support::russian_koi8_r},
+    {"cp1251", "Cp1251Locale", testing_support::russian_cp1251},
 };
 
 std::vector<NotebookCase> equation_cases() {
@@ -287,14 +294,11 @@ TEST_P(EquationTranscript, MatchesByteForByte) {
   const std::string keys =
       testing_support::convert_codeset(read_file(equations_folder + "/" + each.name + ".typed"),
                                        "UTF-8", each.codeset.locale.codeset);
-  std::string expected =
-      read_file(equations_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
-  with_the_builds_line_ends(expected);
+  const std::string expected = notebook_output_of(
+      equations_folder + "/" + each.codeset.folder + "/" + each.name + ".txt", each.codeset);
   const auto finished =
       run_with_input(command, keys, {std::string("LC_ALL=") + each.codeset.locale.name});
-  EXPECT_TRUE(
-      same_output(testing_support::convert_codeset(expected, "UTF-8", each.codeset.locale.codeset),
-                  finished.output, each.codeset.locale.codeset));
+  EXPECT_TRUE(same_output(expected, finished.output, each.codeset.locale.codeset));
   EXPECT_EQ(finished.signal, 0);
   EXPECT_EQ(finished.exit_status, 0);
   EXPECT_EQ(finished.error_output, "");
