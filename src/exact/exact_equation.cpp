@@ -72,6 +72,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_latin(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 bool digit_at(std::string_view text, std::size_t at) {
   return at < text.size() && is_digit(text[at]);
 }
@@ -190,7 +192,46 @@ Token power_digits(std::string_view text, std::size_t at) {
   return {Kind::number, at, end};
 }
 
+// A root, as the steps write it (√) or as a codeset without √ does (sqrt).
+constexpr std::string_view root_signs[] = {"√", "sqrt"};
+
+std::size_t root_sign_end(std::string_view text, std::size_t at) {
+  for (const std::string_view sign : root_signs) {
+    if (text.substr(at).starts_with(sign)) {
+      return at + sign.size();
+    }
+  }
+  return at;
+}
+
+bool starts_letter(std::string_view text, std::size_t at) {
+  return at < text.size() && (is_latin(text[at]) || text.substr(at).starts_with("х"));
+}
+
+// What a root holds, from `at` just after its sign: a letter right there, or one anywhere in the
+// bracket that follows, is the unknown under the root; anything else is a root of a number.
+[[noreturn]] void fail_at_root(std::string_view text, std::size_t sign, std::size_t at) {
+  while (at < text.size() && is_blank(text[at])) {
+    ++at;
+  }
+  bool unknown = starts_letter(text, at);
+  if (at < text.size() && text[at] == '(') {
+    int depth = 0;
+    for (std::size_t i = at; i < text.size() && !unknown; ++i) {
+      depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+      if (depth == 0) {
+        break;
+      }
+      unknown = starts_letter(text, i);
+    }
+  }
+  fail(unknown ? EquationProblem::unknown_under_root : EquationProblem::root_of_number, sign);
+}
+
 Token next_token(std::string_view text, std::size_t at, Kind previous) {
+  if (const std::size_t end = root_sign_end(text, at); end != at) {
+    fail_at_root(text, at, end);
+  }
   if (previous == Kind::caret && is_digit(text[at])) {
     return power_digits(text, at);
   }
@@ -213,8 +254,6 @@ Token next_token(std::string_view text, std::size_t at, Kind previous) {
   }
   fail(EquationProblem::unknown_character, at);
 }
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::vector<Token> tokens_of(std::string_view text) {
   std::vector<Token> tokens;

@@ -237,6 +237,10 @@ std::string_view equation_problem(const exact::EquationReading& equation) {
       return "Неизвестное в знаменателе: делить можно только на число.";
     case EquationProblem::unknown_in_exponent:
       return "Неизвестное в показателе степени: показатель — целое число от 0 до 10.";
+    case EquationProblem::unknown_under_root:
+      return "Неизвестное под корнем: такое уравнение уже не квадратное.";
+    case EquationProblem::root_of_number:
+      return "Корень здесь не читается: числа в уравнении — целые, десятичные дроби и дроби.";
     case EquationProblem::bad_exponent:
       return "Показатель степени — целое число от 0 до 10.";
     case EquationProblem::power_too_large:

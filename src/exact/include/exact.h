@@ -75,9 +75,11 @@ enum class EquationProblem {
   reserved_letter,     // a, b, c, D, i, k or e, which the solution uses for other things
   unknown_in_denominator,
   unknown_in_exponent,
-  bad_exponent,     // not a whole number after ^
-  power_too_large,  // a power beyond max_power
-  power_of_power,   // x^2^3, x²³: brackets are wanted
+  unknown_under_root,  // √x, sqrt(x + 1): no longer a quadratic equation
+  root_of_number,      // √2: the coefficients are rational
+  bad_exponent,        // not a whole number after ^
+  power_too_large,     // a power beyond max_power
+  power_of_power,      // x^2^3, x²³: brackets are wanted
   division_by_zero,
   number_not_read,   // a number that parse_number refuses: `verdict` says why
   too_complex,       // opening the brackets would cost too much (deep nesting, huge powers)
