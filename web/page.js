@@ -236,7 +236,10 @@
   });
   startAgain.addEventListener('click', start);
   window.addEventListener('hashchange', start);
-  window.addEventListener('resize', () => fit.fit());
+  // The new width only once what was written at the old one is on the screen: the program draws
+  // its line for the width it was told, and xterm.js would otherwise lay out the bytes still
+  // waiting at the new one.
+  window.addEventListener('resize', () => terminal.write('', () => fit.fit()));
 
   terminal.open(document.getElementById('terminal'));
   fit.fit();

@@ -234,13 +234,16 @@ describe('quadratic.html', { timeout: 240_000 }, () => {
     await page.keyboard.press('End');
     await page.keyboard.type('5');
     await page.setViewportSize({ width: 1000, height: 800 });
-    // Drawn again whole after the resize. That no row of an earlier drawing stays above it is not
-    // asserted: xterm.js reflows the wrapped rows as the window widens, and the page's redraw then
-    // leaves the first of them behind now and then (seen once in ten runs), as tmux did before
-    // the terminal's own redraw learnt of reflowing terminals.
+    // Drawn again whole on one row after the resize, and once: no row of the narrow drawing
+    // stays above it.
+    await page.waitForFunction((before) => window.quadratic.columns() > before, narrow,
+      { timeout: 5000 }).catch(() => {});
     const line = `a= 1${digits.slice(1)}5`;
-    await waitForScreen(page, (text) => text.replaceAll('\n', '').endsWith(line),
-      'the whole line after the resize');
+    await waitForScreen(page, (text) => text.split('\n').includes(line),
+      'the whole line on one row after the resize');
+    const rows = (await page.evaluate(() => window.quadratic.screenText())).split('\n');
+    assert.deepEqual(rows.filter((row) => row.includes('a= ')), [line],
+      `the rows after the resize:\n${rows.slice(-4).join('\n')}`);
     await page.keyboard.press('Enter');
     await screenShows(page, 'b= ');
     await page.keyboard.press('Control+D');

@@ -232,8 +232,11 @@ struct Editor {
   // Which line of the history is shown: history.size() for the new one, kept in `new_line`.
   std::size_t shown_history = 0;
   Characters new_line;
-  // The columns from the prompt's start to where the terminal's cursor was left.
+  // The columns from the prompt's start to where the terminal's cursor was left, and the
+  // terminal's width then. xterm.js reflows every row on a resize but those of the cursor's line,
+  // which it leaves to the program: they stay the rows they were drawn as.
   std::size_t drawn_offset = 0;
+  std::size_t drawn_columns = 1;
   // The line returned, whole, its '\n' included.
   std::string returned;
 };
@@ -257,7 +260,7 @@ std::string cursor_moves(std::size_t rows_up, std::size_t column) {
 // it: a line end moves it to the next row, so that its place is known.
 void redraw() {
   const auto columns = static_cast<std::size_t>(std::max(host_columns(), 1));
-  std::string out = cursor_moves(editor.drawn_offset / columns, 0);
+  std::string out = cursor_moves(editor.drawn_offset / editor.drawn_columns, 0);
   out += joined(editor.prompt) + joined(editor.line);
   const std::size_t end = editor.prompt.size() + editor.line.size();
   if (end > 0 && end % columns == 0) {
@@ -267,6 +270,7 @@ void redraw() {
   const std::size_t target = editor.prompt.size() + editor.cursor;
   out += cursor_moves(end / columns - target / columns, target % columns);
   editor.drawn_offset = target;
+  editor.drawn_columns = columns;
   write_text(out);
 }
 
