@@ -18,6 +18,7 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@
 #include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
+#include "posix_io.h"
 #include "posix_keyboard.h"
 #include "posix_screen.h"
 #include "posix_terminal.h"
@@ -83,6 +85,9 @@ struct ThisLine {
   // The line and the cursor's place in it as last drawn with their combining marks.
   std::wstring drawn_with_marks;
   std::size_t cursor_drawn_with_marks = 0;
+  // The bytes the terminal said it held at the last wait that ended, less those read since: each
+  // is read without a wait before it, and the drawing goes out once they are all read.
+  std::size_t bytes_waiting = 0;
 };
 
 // Everything the editor keeps, from its set-up to the end of the process.
@@ -107,9 +112,46 @@ struct Editor {
   // Whether a character of no width (a combining mark) was typed in this run, in a line or one
   // that the history may bring back.
   bool zero_width_typed = false;
+  // Where libedit and the editor draw: `drawing`, gathered until the editor waits for a key.
+  // libedit flushes its output before each key it reads, which on the terminal itself would be a
+  // write a key typed.
+  FILE* output = nullptr;
+  std::string drawing;
 };
 
 Editor editor;
+
+// What libedit and the editor have drawn goes to the terminal: before each wait for a key, so
+// that a burst of keys costs one write of their echo, and as the line ends.
+void write_drawing() {
+  if (!editor.drawing.empty()) {
+    write_all_to(STDOUT_FILENO, editor.drawing.data(), editor.drawing.size());
+    editor.drawing.clear();
+  }
+}
+
+void show_drawing() {
+  std::fflush(editor.output);
+  write_drawing();
+}
+
+ssize_t gather_drawing(void* drawing, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(drawing)->append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+// At the end of the process, after libedit's own end.
+int show_last_drawing(void* /*drawing*/) {
+  write_drawing();
+  return 0;
+}
+
+FILE* gathered_output() {
+  cookie_io_functions_t functions{};
+  functions.write = gather_drawing;
+  functions.close = show_last_drawing;
+  return fopencookie(&editor.drawing, "w", functions);
+}
 
 char* current_prompt(EditLine* /*line*/) { return editor.prompt; }
 
@@ -213,8 +255,7 @@ void draw_whole(EditLine* line) {
   if (ends_at_the_margin(cursor, width)) {
     drawing += character_under_cursor(typed) + rows_up(0);
   }
-  std::fwrite(drawing.data(), 1, drawing.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(drawing.data(), 1, drawing.size(), editor.output);
   ThisLine& state = editor.this_line;
   state.drawn_with_marks.assign(typed->buffer, typed->lastchar);
   state.cursor_drawn_with_marks = static_cast<std::size_t>(typed->cursor - typed->buffer);
@@ -245,7 +286,7 @@ void draw_marks_again_if_changed(EditLine* line) {
   }
   const int width = screen_width(line);
   const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
-  std::fwrite(clearing.data(), 1, clearing.size(), stdout);
+  std::fwrite(clearing.data(), 1, clearing.size(), editor.output);
   el_set(line, EL_REFRESH);
   draw_whole(line);
 }
@@ -270,8 +311,9 @@ int reported_cursor_column() {
   if (editor.cursor_unreported) {
     return -1;
   }
-  std::fputs("\x1b[6n", stdout);
-  std::fflush(stdout);
+  std::fputs("\x1b[6n", editor.output);
+  show_drawing();
+  editor.this_line.bytes_waiting = 0;
   const auto deadline = std::chrono::steady_clock::now() + answer_wait;
   std::string arrived;
   int column = -1;
@@ -327,7 +369,7 @@ void draw_again_if_asked(EditLine* line) {
   }
   if (!returned_from_stop) {
     const std::string clearing = rows_up_cleared(rows_up_to_prompt(line));
-    std::fwrite(clearing.data(), 1, clearing.size(), stdout);
+    std::fwrite(clearing.data(), 1, clearing.size(), editor.output);
   }
   el_resize(line);
   el_set(line, EL_REFRESH);
@@ -363,15 +405,31 @@ void enter_own_mode_once() {
 // "[" as Alt+[ types what follows a good while later, as text. readline waits as long.
 constexpr auto rest_of_sequence_wait = std::chrono::milliseconds(500);
 
+// How many bytes the terminal holds for the program to read.
+std::size_t bytes_the_terminal_holds() {
+  int held = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &held) == 0 && held > 0 ? static_cast<std::size_t>(held) : 0;
+}
+
+KeyByteRead byte_read(char& byte) {
+  const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
+  if (count > 0) {
+    return KeyByteRead::byte;
+  }
+  return count == 0 ? KeyByteRead::ended : KeyByteRead::failed;
+}
+
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause,
 // and those typed after a Ctrl+D that ends the input for the shell, which no program can hand
 // back to the terminal once it has read them. The keys typed ahead come first; a Ctrl+D among
-// them is the key it is in single-key mode. It waits for the byte itself, so a terminal another
-// program left non-blocking waits as well; for ever, or, for the rest of a sequence, until
-// `deadline`.
+// them is the key it is in single-key mode. Then the bytes the terminal said it held, each read
+// at once; only when none is left does the drawing go out and the editor wait. It waits for the
+// byte itself, so a terminal another program left non-blocking waits as well; for ever, or, for
+// the rest of a sequence, until `deadline`.
 KeyByteRead read_key_byte(EditLine* line, char& byte,
                           const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   enter_own_mode_once();
+  ThisLine& state = editor.this_line;
   for (;;) {
     draw_again_if_asked(line);
     if (typed_ahead_waits()) {
@@ -379,6 +437,11 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
       byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
       return KeyByteRead::byte;
     }
+    if (state.bytes_waiting > 0) {
+      --state.bytes_waiting;
+      return byte_read(byte);
+    }
+    show_drawing();
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
     const timespec left = deadline ? time_left_until(*deadline) : timespec{};
     const int ready = ppoll(&watched, 1, deadline ? &left : nullptr, &editor.mask_while_waiting);
@@ -391,15 +454,13 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
     if (ready == 0) {
       return KeyByteRead::too_late;
     }
-    const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
-    if (count > 0) {
-      return KeyByteRead::byte;
+    const std::size_t held = bytes_the_terminal_holds();
+    const KeyByteRead read = byte_read(byte);
+    if (read == KeyByteRead::byte && held > 1) {
+      state.bytes_waiting = held - 1;
     }
-    if (count == 0) {
-      return KeyByteRead::ended;
-    }
-    if (errno != EAGAIN) {
-      return KeyByteRead::failed;
+    if (read != KeyByteRead::failed || errno != EAGAIN) {
+      return read;
     }
   }
 }
@@ -542,6 +603,7 @@ int read_character(EditLine* line, wchar_t* character) {
 void end_editor() {
   el_set(editor.line, EL_EDITMODE, 0);
   el_end(editor.line);
+  std::fclose(editor.output);
   if (editor.history != nullptr) {
     history_end(editor.history);
   }
@@ -605,10 +667,18 @@ bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
     return true;
   }
   read_keys_as_the_screen_sends_them(screen);
-  editor.line = el_init("quadratic", stdin, stdout, stderr);
-  if (editor.line == nullptr) {
+  editor.output = gathered_output();
+  if (editor.output == nullptr) {
     return false;
   }
+  // Set up on standard output, which it takes to be the terminal, and drawing where the editor
+  // gathers it: libedit asks nothing more of the stream it draws on.
+  editor.line = el_init("quadratic", stdin, stdout, stderr);
+  if (editor.line == nullptr) {
+    std::fclose(editor.output);
+    return false;
+  }
+  el_set(editor.line, EL_SETFP, 1, editor.output);
   std::atexit(end_editor);
   editor.resizing = resizing_named_in_the_environment();
   el_set(editor.line, EL_EDITOR, "emacs");
@@ -722,6 +792,7 @@ const char* guarded_line(const termios* before, int& count) {
   }
   const char* line = edited_line(count);
   const int saved_errno = errno;
+  show_drawing();
   if (before != nullptr) {
     note_settings_if_given_back(*before);
     end_guard(editor.mask_while_waiting);
