@@ -46,6 +46,15 @@ pid_t own_process_group() {
   return process_group;
 }
 
+// Whether the program may change the terminal's settings, as last asked, and the continues it
+// had then. Only job control moves the program between the foreground and the background, and
+// it continues the program when it does (fg, bg, and the continue after a stop): the answer
+// holds until the next continue, as long as this guard counts the continues.
+enum ForegroundKnown : sig_atomic_t { foreground_unknown, may_set, may_not_set };
+volatile sig_atomic_t foreground_known = foreground_unknown;
+volatile sig_atomic_t foreground_known_at = 0;
+volatile sig_atomic_t continues_counted = 0;
+
 // Safe in a signal handler, as is everything it calls.
 void enter_own_mode() {
   if (guarding != 0 && own_mode_on == 0 && may_change_settings() &&
@@ -123,8 +132,8 @@ extern "C" void give_back_and_stop(int signal) {
 // reading from the background.
 extern "C" void continue_waiting(int /*signal*/) {
   const int saved_errno = errno;
-  enter_own_mode();
   continues = continues + 1;
+  enter_own_mode();
   continued = 1;
   errno = saved_errno;
 }
@@ -164,6 +173,7 @@ void guard_terminal_against_signals_once() {
     void (*guard)(int) = guard_for(signal);
     if (guard != nullptr && has_default_action(signal)) {
       set_action(signal, guard);
+      continues_counted = continues_counted != 0 || signal == SIGCONT;
     }
   }
 }
@@ -177,10 +187,19 @@ bool take_flag(volatile sig_atomic_t& flag) {
 }  // namespace
 
 bool may_change_settings() {
+  const sig_atomic_t continues_now = continues;
+  if (continues_counted != 0 && foreground_known != foreground_unknown &&
+      foreground_known_at == continues_now) {
+    return foreground_known == may_set;
+  }
   const int saved_errno = errno;
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
   const bool free_to_set = foreground == own_process_group() || (foreground < 0 && errno == ENOTTY);
   errno = saved_errno;
+  // The answer first: a handler that comes between the two finds the count it was asked at
+  // older than the continues, and asks again.
+  foreground_known = free_to_set ? may_set : may_not_set;
+  foreground_known_at = continues_now;
   return free_to_set;
 }
 

@@ -24,8 +24,9 @@ termios single_key_settings(const termios& before);
 // Only the terminal's foreground process group may change its settings; a job in the background
 // that tried would be stopped for it, even while it is being killed. A terminal that is not the
 // program's controlling terminal (under setsid, or su, which starts a session of its own) has no
-// job control for the program: nothing stops it there, and its settings are free to set. Leaves
-// errno as it was, so that a failure met before it is still the one reported.
+// job control for the program: nothing stops it there, and its settings are free to set. The
+// terminal is asked once between two continues of the program, once the guard counts them.
+// Leaves errno as it was, so that a failure met before it is still the one reported.
 bool may_change_settings();
 
 // Puts the guard in place until end_guard, the terminal in `mode.own`, and holds back Ctrl+Z,
