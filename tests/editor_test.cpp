@@ -454,6 +454,43 @@ TEST_P(EditorNotSetUp, ReadingsTakeTheTerminalsOwnLine) {
 INSTANTIATE_TEST_SUITE_P(Faults, EditorNotSetUp, ::testing::ValuesIn(editor_set_up_faults),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The user's end-of-line characters, which libedit's own mode turns off: the editor's mode keeps
+// them, so the two modes differ, and at each line the editor's is set over libedit's. Each line
+// is edited in single keys with the user's character, and the terminal gets it back as it was.
+struct UsersCharacter {
+  const char* name;
+  int index;  // in c_cc
+};
+
+void PrintTo(const UsersCharacter& c, std::ostream* out) { *out << c.name; }
+
+const UsersCharacter characters_libedit_turns_off[] = {{"eol", VEOL}, {"eol2", VEOL2}};
+
+class UsersCharacterInTheEditorsMode : public EditorTest,
+                                       public ::testing::WithParamInterface<UsersCharacter> {};
+
+TEST_P(UsersCharacterInTheEditorsMode, IsSetOverLibeditsAtEachLine) {
+  const int index = GetParam().index;
+  constexpr cc_t ctrl_x = 0x18;
+  termios users = before;
+  users.c_cc[index] = ctrl_x;
+  const auto editors_mode = [&](const termios& settings) {
+    return takes_single_keys(settings) && settings.c_cc[index] == ctrl_x;
+  };
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, users);
+  ASSERT_TRUE(testing_support::at_first_coefficient(terminal, editors_mode));
+  terminal.type("1 -3 2\r");
+  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+  ASSERT_TRUE(testing_support::at_next_coefficient(terminal, editors_mode));
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(users));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, UsersCharacterInTheEditorsMode,
+                         ::testing::ValuesIn(characters_libedit_turns_off),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // A read of the keys that fails at an edited line, the menu's: no bytes, as at the end of the
 // keys, or EIO, as a terminal that hung up answers, end the input quietly with status 0; any
 // other error ends the program with status 1 and the system's reason.
