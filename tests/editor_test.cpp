@@ -340,6 +340,58 @@ TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
 }
 
+// The keys typed after the program's last line, in one burst with the keys that end it, stay in
+// the terminal for the shell under which it runs: the program reads no byte past that line.
+struct LastLine {
+  const char* name;
+  const char* arguments;  // after the program's name
+  const char* last_prompt;
+  bool past_the_menu;  // whether the last line is read past the menu, in the answer-only mode
+  const char* ending;  // the keys that end the program there
+};
+
+void PrintTo(const LastLine& c, std::ostream* out) { *out << c.name; }
+
+const LastLine last_lines[] = {
+    {"zero_at_the_menu", "", "Ответ с решением\r\n", false, "0\r"},
+    {"ctrl_d_in_the_answer_only_mode", "", "a= ", true, "\x04"},
+    {"exit_word_in_the_notebook", " --notebook", "уравнение или a = ", false, "выход\r"},
+    {"ctrl_d_in_the_notebook", " --notebook", "уравнение или a = ", false, "\x04"},
+};
+
+class KeysAfterTheLastLine : public EditorTest, public ::testing::WithParamInterface<LastLine> {};
+
+TEST_P(KeysAfterTheLastLine, StayForTheShell) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
+  const LastLine& c = GetParam();
+  const char shell_prompt[] = "ready$ ";
+  Terminal terminal(
+      Launch({"/bin/dash", "-i"},
+             {utf8_locale, xterm, std::string("PS1=") + shell_prompt, "ENV", "HISTFILE=/dev/null"}),
+      before);
+  ASSERT_TRUE(arrives(terminal, shell_prompt));
+  terminal.type(std::string(QUADRATIC_PROGRAM) + c.arguments + "\r");
+  if (c.past_the_menu) {
+    ASSERT_TRUE(start_answer_only(terminal));
+  } else {
+    if (std::string_view(c.arguments).empty()) {
+      ASSERT_TRUE(pause_is_waiting(terminal));
+      terminal.type("x");
+    }
+    ASSERT_TRUE(ready_for_keys_after(terminal, c.last_prompt));
+  }
+  terminal.type(std::string(c.ending) + "echo typed ahead\r");
+  ASSERT_TRUE(arrives(terminal, "typed ahead\r\n" + std::string(shell_prompt)));
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+  terminal.type("exit\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KeysAfterTheLastLine, ::testing::ValuesIn(last_lines),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // The clearing writes what the terminal's kind has for it: its clear and, where it has one, its
 // E3 for the scrollback, as terminfo gives them to tput; nothing of an escape sequence where
 // the kind has no clear; the ANSI sequence where TERM names no kind there is.
