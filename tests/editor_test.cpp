@@ -506,41 +506,55 @@ TEST_P(EditorNotSetUp, ReadingsTakeTheTerminalsOwnLine) {
 INSTANTIATE_TEST_SUITE_P(Faults, EditorNotSetUp, ::testing::ValuesIn(editor_set_up_faults),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The user's end-of-line characters, which libedit's own mode turns off: the editor's mode keeps
-// them, so the two modes differ, and at each line the editor's is set over libedit's. Each line
-// is edited in single keys with the user's character, and the terminal gets it back as it was.
-struct UsersCharacter {
+// The user's settings where libedit's modes differ from the editor's: its mode for editing turns
+// the end-of-line characters off, which the editor's keeps, and the mode it leaves after a line
+// turns on the echo of control characters as ^X, which the user had off. At each line the
+// editor's mode is set over libedit's, with the user's setting in it, and after each line the
+// terminal gets the user's settings back, whole: the pause and the next line start from them,
+// and the terminal has them once the program has ended.
+struct UsersSettings {
   const char* name;
-  int index;  // in c_cc
+  void (*change)(termios&);
+  bool (*kept_while_editing)(const termios&);
 };
 
-void PrintTo(const UsersCharacter& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UsersSettings& c, std::ostream* out) { *out << c.name; }
 
-const UsersCharacter characters_libedit_turns_off[] = {{"eol", VEOL}, {"eol2", VEOL2}};
+constexpr cc_t ctrl_x = 0x18;
 
-class UsersCharacterInTheEditorsMode : public EditorTest,
-                                       public ::testing::WithParamInterface<UsersCharacter> {};
+const UsersSettings settings_libedit_changes[] = {
+    {"end_of_line_character", [](termios& t) { t.c_cc[VEOL] = ctrl_x; },
+     [](const termios& t) { return t.c_cc[VEOL] == ctrl_x; }},
+    {"second_end_of_line_character", [](termios& t) { t.c_cc[VEOL2] = ctrl_x; },
+     [](const termios& t) { return t.c_cc[VEOL2] == ctrl_x; }},
+    {"no_echo_of_control_characters", [](termios& t) { t.c_lflag &= ~tcflag_t{ECHOCTL}; },
+     [](const termios& t) { return (t.c_lflag & ECHOCTL) == 0; }},
+};
 
-TEST_P(UsersCharacterInTheEditorsMode, IsSetOverLibeditsAtEachLine) {
-  const int index = GetParam().index;
-  constexpr cc_t ctrl_x = 0x18;
+class UsersSettingsLibeditChanges : public EditorTest,
+                                    public ::testing::WithParamInterface<UsersSettings> {};
+
+TEST_P(UsersSettingsLibeditChanges, HoldAtEachLineAndAfterIt) {
+  const UsersSettings& c = GetParam();
   termios users = before;
-  users.c_cc[index] = ctrl_x;
+  c.change(users);
   const auto editors_mode = [&](const termios& settings) {
-    return takes_single_keys(settings) && settings.c_cc[index] == ctrl_x;
+    return takes_single_keys(settings) && c.kept_while_editing(settings);
   };
   Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, users);
   ASSERT_TRUE(testing_support::at_first_coefficient(terminal, editors_mode));
-  terminal.type("1 -3 2\r");
-  ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
-  ASSERT_TRUE(testing_support::at_next_coefficient(terminal, editors_mode));
+  for (int line = 0; line < 2; ++line) {
+    terminal.type("1 -3 2\r");
+    ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+    ASSERT_TRUE(testing_support::at_next_coefficient(terminal, editors_mode));
+  }
   terminal.type(end_of_input_key);
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
   EXPECT_EQ(describe(terminal.settings()), describe(users));
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, UsersCharacterInTheEditorsMode,
-                         ::testing::ValuesIn(characters_libedit_turns_off),
+INSTANTIATE_TEST_SUITE_P(Settings, UsersSettingsLibeditChanges,
+                         ::testing::ValuesIn(settings_libedit_changes),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A read of the keys that fails at an edited line, the menu's: no bytes, as at the end of the

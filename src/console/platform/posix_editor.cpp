@@ -71,7 +71,9 @@ enum class KeyByteRead { byte, ended, failed, too_late };
 
 // What the editor keeps for the line being read, set afresh, whole, as each line begins.
 struct ThisLine {
-  // Whether the terminal is in the editor's own mode yet.
+  // Whether the terminal's settings are guarded for the line, and whether it is in the editor's
+  // own mode yet.
+  bool guarded = false;
   bool own_mode_entered = false;
   // Whether the keys have ended (a terminal that hung up), as against failed.
   bool keys_ended = false;
@@ -88,6 +90,18 @@ struct ThisLine {
   // The bytes the terminal said it held at the last wait that ended, less those read since: each
   // is read without a wait before it, and the drawing goes out once they are all read.
   std::size_t bytes_waiting = 0;
+};
+
+// What libedit's two modes were found to be for the settings a line began with: whether its mode
+// for editing is the editor's own, and whether the mode it leaves after the line is those
+// settings. Both depend on the settings alone, as long as libedit finds the editor's mode in
+// place as each line begins: outside a cooked mode libedit takes in nothing of the settings it
+// finds but their speed. Each is asked of the terminal once for those settings, with one
+// tcgetattr, and asked again once libedit may have taken in others.
+struct LibeditModes {
+  termios before{};
+  std::optional<bool> editing_is_own;
+  std::optional<bool> ending_gives_back;
 };
 
 // Everything the editor keeps, from its set-up to the end of the process.
@@ -117,6 +131,7 @@ struct Editor {
   // write a key typed.
   FILE* output = nullptr;
   std::string drawing;
+  LibeditModes libedit_modes;
 };
 
 Editor editor;
@@ -394,7 +409,13 @@ void enter_own_mode_once() {
     return;
   }
   editor.this_line.own_mode_entered = true;
-  enter_own_settings_unless_there();
+  if (editor.this_line.guarded) {
+    std::optional<bool>& editing_is_own = editor.libedit_modes.editing_is_own;
+    if (!editing_is_own) {
+      editing_is_own = own_settings_in_place();
+    }
+    take_own_settings_back(*editing_is_own);
+  }
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
@@ -764,12 +785,36 @@ const char* edited_line(int& count) {
   return line;
 }
 
-// libedit gives the terminal its own idea of a cooked mode as the line ends, which is mostly
-// the settings from before the line: then they need not be set once more.
-void note_settings_if_given_back(const termios& before) {
+bool settings_are(const termios& settings) {
   termios now;
-  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, before)) {
+  return tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, settings);
+}
+
+// libedit gives the terminal its own idea of a cooked mode as a line ends, which is mostly the
+// settings from before the line: then they need not be set once more. A line that could not be
+// read may have ended before libedit set any mode: the terminal itself tells then.
+void note_settings_if_given_back(const termios& before, bool line_read) {
+  std::optional<bool>& ending_gives_back = editor.libedit_modes.ending_gives_back;
+  if (!line_read) {
+    if (settings_are(before)) {
+      note_settings_given_back();
+    }
+    return;
+  }
+  if (!ending_gives_back) {
+    ending_gives_back = settings_are(before);
+  }
+  if (*ending_gives_back) {
     note_settings_given_back();
+  }
+}
+
+// libedit's modes as found for other settings, or before libedit found the terminal outside the
+// editor's mode as a line began, no longer tell.
+void forget_libedit_modes_unless_for(const termios& before) {
+  if (!in_own_mode() || !same_settings(editor.libedit_modes.before, before)) {
+    editor.libedit_modes = {};
+    editor.libedit_modes.before = before;
   }
 }
 
@@ -786,6 +831,8 @@ const char* guarded_line(const termios* before, int& count) {
     mode.before = *before;
     mode.own = single_key_settings(*before);
     editor.mask_while_waiting = start_guard(mode);
+    editor.this_line.guarded = true;
+    forget_libedit_modes_unless_for(*before);
   } else {
     const sigset_t drawing_again = signals_that_draw_again();
     sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
@@ -794,7 +841,7 @@ const char* guarded_line(const termios* before, int& count) {
   const int saved_errno = errno;
   show_drawing();
   if (before != nullptr) {
-    note_settings_if_given_back(*before);
+    note_settings_if_given_back(*before, line != nullptr);
     end_guard(editor.mask_while_waiting);
     note_keys_left_for_line_mode();
   } else {

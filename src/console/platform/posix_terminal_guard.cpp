@@ -264,18 +264,19 @@ bool same_settings(const termios& one, const termios& other) {
          cfgetispeed(&one) == cfgetispeed(&other) && cfgetospeed(&one) == cfgetospeed(&other);
 }
 
+bool own_settings_in_place() {
+  termios now;
+  return tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, own_settings);
+}
+
 // Another part's mode is already one to give `before` back from, whether or not the wait's own
 // can be set over it.
-void enter_own_settings_unless_there() {
+void take_own_settings_back(bool theirs_are_own) {
   if (guarding == 0) {
     return;
   }
   own_mode_on = 1;
-  termios now;
-  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, own_settings)) {
-    return;
-  }
-  if (may_change_settings()) {
+  if (!theirs_are_own && may_change_settings()) {
     tcsetattr(STDIN_FILENO, TCSANOW, &own_settings);
   }
 }

@@ -49,9 +49,12 @@ void note_settings_given_back();
 // start_guard returned.
 void end_guard(const sigset_t& found);
 
-// Puts the terminal in the wait's own mode again, after another part set it otherwise, unless
-// that part's mode is the same.
-void enter_own_settings_unless_there();
+// Whether the terminal's settings are the wait's own ones now: one tcgetattr.
+bool own_settings_in_place();
+
+// Puts the terminal in the wait's own mode again, after another part set it to a mode of that
+// part's, unless `theirs_are_own` says that mode is the same.
+void take_own_settings_back(bool theirs_are_own);
 
 // Whether two settings of the terminal are the same in every field and control character.
 bool same_settings(const termios& one, const termios& other);
