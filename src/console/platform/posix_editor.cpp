@@ -104,8 +104,14 @@ struct LibeditModes {
   std::optional<bool> ending_gives_back;
 };
 
-// Everything the editor keeps, from its set-up to the end of the process.
+// Everything the editor keeps, from its set-up at the first edited reading to the end of the
+// process, which ends it. libedit's callbacks find it as libedit's client data.
 struct Editor {
+  Editor() = default;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+  ~Editor();
+
   EditLine* line = nullptr;
   History* history = nullptr;
   // The prompt in the screen's codeset, which libedit asks for at every drawing of the line, and
@@ -132,22 +138,28 @@ struct Editor {
   FILE* output = nullptr;
   std::string drawing;
   LibeditModes libedit_modes;
+  // The keys typed ahead, which the editor reads before the terminal's.
+  KeysTypedAhead& typed_ahead = keys_typed_ahead();
 };
 
-Editor editor;
+Editor& editor_of(EditLine* line) {
+  void* editor = nullptr;
+  el_get(line, EL_CLIENTDATA, &editor);
+  return *static_cast<Editor*>(editor);
+}
 
 // What libedit and the editor have drawn goes to the terminal: before each wait for a key, so
 // that a burst of keys costs one write of their echo, and as the line ends.
-void write_drawing() {
-  if (!editor.drawing.empty()) {
-    write_all_to(STDOUT_FILENO, editor.drawing.data(), editor.drawing.size());
-    editor.drawing.clear();
+void write_drawing(std::string& drawing) {
+  if (!drawing.empty()) {
+    write_all_to(STDOUT_FILENO, drawing.data(), drawing.size());
+    drawing.clear();
   }
 }
 
-void show_drawing() {
+void show_drawing(Editor& editor) {
   std::fflush(editor.output);
-  write_drawing();
+  write_drawing(editor.drawing);
 }
 
 ssize_t gather_drawing(void* drawing, const char* bytes, std::size_t size) {
@@ -156,19 +168,19 @@ ssize_t gather_drawing(void* drawing, const char* bytes, std::size_t size) {
 }
 
 // At the end of the process, after libedit's own end.
-int show_last_drawing(void* /*drawing*/) {
-  write_drawing();
+int show_last_drawing(void* drawing) {
+  write_drawing(*static_cast<std::string*>(drawing));
   return 0;
 }
 
-FILE* gathered_output() {
+FILE* gathered_output(std::string& drawing) {
   cookie_io_functions_t functions{};
   functions.write = gather_drawing;
   functions.close = show_last_drawing;
-  return fopencookie(&editor.drawing, "w", functions);
+  return fopencookie(&drawing, "w", functions);
 }
 
-char* current_prompt(EditLine* /*line*/) { return editor.prompt; }
+char* current_prompt(EditLine* line) { return editor_of(line).prompt; }
 
 // Ctrl+D: on an empty line it ends the input, as the terminal's own line does, and shows nothing
 // (libedit's own shows "^D"); elsewhere it deletes the character under the cursor.
@@ -201,6 +213,7 @@ int columns_between(const wchar_t* from, const wchar_t* to) {
 
 // The columns from the prompt's start to the cursor, as the line is drawn.
 int cursor_offset(EditLine* line) {
+  Editor& editor = editor_of(line);
   const LineInfoW* typed = el_wline(line);
   return editor.prompt_columns + columns_between(typed->buffer, typed->cursor);
 }
@@ -254,6 +267,7 @@ std::string character_under_cursor(const LineInfoW* typed) {
 // moves down a row over the blanks that end one instead, and a terminal that wraps its lines
 // again at a resize (tmux) takes such rows for lines of their own.
 void draw_whole(EditLine* line) {
+  Editor& editor = editor_of(line);
   const int width = screen_width(line);
   if (width <= 0) {
     return;
@@ -276,8 +290,7 @@ void draw_whole(EditLine* line) {
   state.cursor_drawn_with_marks = static_cast<std::size_t>(typed->cursor - typed->buffer);
 }
 
-bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
-  const ThisLine& state = editor.this_line;
+bool drawn_with_marks_as_it_is(const ThisLine& state, const LineInfoW* typed) {
   return state.cursor_drawn_with_marks == static_cast<std::size_t>(typed->cursor - typed->buffer) &&
          std::wstring_view(typed->buffer,
                            static_cast<std::size_t>(typed->lastchar - typed->buffer)) ==
@@ -289,6 +302,7 @@ bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
 // place: libedit would leave an erased mark on the screen, in a cell it takes to hold only the
 // character. The terminal's cursor is where the marks' lack of columns puts it.
 void draw_marks_again_if_changed(EditLine* line) {
+  Editor& editor = editor_of(line);
   if (!editor.zero_width_typed) {
     return;
   }
@@ -296,7 +310,8 @@ void draw_marks_again_if_changed(EditLine* line) {
   const bool marks_drawn = std::any_of(editor.this_line.drawn_with_marks.begin(),
                                        editor.this_line.drawn_with_marks.end(),
                                        [](wchar_t character) { return wcwidth(character) == 0; });
-  if ((!holds_zero_width(typed) && !marks_drawn) || drawn_with_marks_as_it_is(typed)) {
+  if ((!holds_zero_width(typed) && !marks_drawn) ||
+      drawn_with_marks_as_it_is(editor.this_line, typed)) {
     return;
   }
   const int width = screen_width(line);
@@ -322,12 +337,12 @@ timespec time_left_until(std::chrono::steady_clock::time_point deadline) {
 // the pause after it); the answer alone is taken out. A terminal that does not answer in time is
 // not asked again: its answer, should it come later, is an escape sequence bound to nothing, which
 // the key reader drops whole. Returns the cursor's column counted from 0, or -1 with no answer.
-int reported_cursor_column() {
+int reported_cursor_column(Editor& editor) {
   if (editor.cursor_unreported) {
     return -1;
   }
   std::fputs("\x1b[6n", editor.output);
-  show_drawing();
+  show_drawing(editor);
   editor.this_line.bytes_waiting = 0;
   const auto deadline = std::chrono::steady_clock::now() + answer_wait;
   std::string arrived;
@@ -354,7 +369,7 @@ int reported_cursor_column() {
       break;
     }
   }
-  keep_typed_ahead(arrived);
+  editor.typed_ahead.keep(arrived);
   return column;
 }
 
@@ -362,12 +377,13 @@ int reported_cursor_column() {
 // drawn at to the width the terminal has now (redraw_geometry.h); the terminal is asked where
 // its cursor is only where the two kinds of terminal differ in that.
 int rows_up_to_prompt(EditLine* line) {
+  Editor& editor = editor_of(line);
   const int offset = cursor_offset(line);
   const int drawn_at = screen_width(line);
   const int told = columns_now();
   const int now = told > 0 ? told : drawn_at;
   const RowsUp rows = rows_up_by_kind(offset, drawn_at, now);
-  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column();
+  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column(editor);
   return platform::rows_up_to_prompt(offset, drawn_at, now, column, editor.resizing);
 }
 
@@ -376,6 +392,7 @@ int rows_up_to_prompt(EditLine* line) {
 // place: from the prompt's row the screen is cleared first. The size is taken as the terminal has
 // it now (it may have changed while the program was stopped).
 void draw_again_if_asked(EditLine* line) {
+  Editor& editor = editor_of(line);
   const bool returned_from_stop = take_return_from_stop();
   const bool continued = take_continue();
   const bool resized = take_resize();
@@ -404,7 +421,7 @@ void draw_again_if_asked(EditLine* line) {
 // (the user's settings changed since libedit was set up). libedit binds the terminal's erase, kill
 // and other characters anew when they differ from those it knew, and so may have taken a control
 // key of the editor's.
-void enter_own_mode_once() {
+void enter_own_mode_once(Editor& editor) {
   if (editor.this_line.own_mode_entered) {
     return;
   }
@@ -447,14 +464,14 @@ KeyByteRead byte_read(char& byte) {
 // at once; only when none is left does the drawing go out and the editor wait. It waits for the
 // byte itself, so a terminal another program left non-blocking waits as well; for ever, or, for
 // the rest of a sequence, until `deadline`.
-KeyByteRead read_key_byte(EditLine* line, char& byte,
+KeyByteRead read_key_byte(Editor& editor, char& byte,
                           const std::optional<std::chrono::steady_clock::time_point>& deadline) {
-  enter_own_mode_once();
+  enter_own_mode_once(editor);
   ThisLine& state = editor.this_line;
   for (;;) {
-    draw_again_if_asked(line);
-    if (typed_ahead_waits()) {
-      const int key = take_typed_ahead();
+    draw_again_if_asked(editor.line);
+    if (editor.typed_ahead.waiting()) {
+      const int key = editor.typed_ahead.take();
       byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
       return KeyByteRead::byte;
     }
@@ -462,7 +479,7 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
       --state.bytes_waiting;
       return byte_read(byte);
     }
-    show_drawing();
+    show_drawing(editor);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
     const timespec left = deadline ? time_left_until(*deadline) : timespec{};
     const int ready = ppoll(&watched, 1, deadline ? &left : nullptr, &editor.mask_while_waiting);
@@ -491,7 +508,7 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
 // emacs. Past that the key ends where the keys pause, and what comes after the pause is typed
 // text.
 struct KeyBytes {
-  EditLine* line;
+  Editor& editor;
   bool escapes_only = true;
 
   int operator()() {
@@ -501,7 +518,7 @@ struct KeyBytes {
     }
     char byte = 0;
     ThisLine& state = editor.this_line;
-    state.last_read = read_key_byte(line, byte, deadline);
+    state.last_read = read_key_byte(editor, byte, deadline);
     if (state.last_read != KeyByteRead::byte) {
       return no_byte;
     }
@@ -522,7 +539,7 @@ const char* bound_function(const KeyPress& key) {
   return found == std::end(bound_sequences) ? nullptr : found->function;
 }
 
-int history_entries() {
+int history_entries(const Editor& editor) {
   HistEvent event;
   return editor.history != nullptr && history(editor.history, &event, H_GETSIZE) == 0 ? event.num
                                                                                       : 0;
@@ -536,10 +553,10 @@ constexpr wchar_t history_down_key = L'\x0e';
 // the newest line puts back the line it saved when it last went up, another line's or none, in
 // place of the line typed: Down does nothing there, as in a shell's editor, and the editor counts
 // the steps up to know where that is.
-bool history_move_passes(bool up) {
+bool history_move_passes(Editor& editor, bool up) {
   int& steps_up = editor.this_line.history_steps_up;
   if (up) {
-    steps_up = std::min(steps_up + 1, history_entries());
+    steps_up = std::min(steps_up + 1, history_entries(editor));
     return true;
   }
   if (steps_up == 0) {
@@ -550,10 +567,10 @@ bool history_move_passes(bool up) {
 }
 
 // Whether a bound key reaches libedit.
-bool passes(const char* function) {
+bool passes(Editor& editor, const char* function) {
   const std::string_view name = function;
   if (name == "ed-prev-history" || name == "ed-next-history") {
-    return history_move_passes(name == "ed-prev-history");
+    return history_move_passes(editor, name == "ed-prev-history");
   }
   return true;
 }
@@ -582,6 +599,7 @@ bool character_of(const KeyPress& key, wchar_t& character) {
 // sequence bound here is handed to libedit a byte a call; any other (Insert, F9, a mouse report,
 // the markers of a paste, Alt with a letter that is no word key) is dropped whole.
 int read_character(EditLine* line, wchar_t* character) {
+  Editor& editor = editor_of(line);
   ThisLine& state = editor.this_line;
   for (;;) {
     if (state.handed < state.bound.size) {
@@ -589,9 +607,9 @@ int read_character(EditLine* line, wchar_t* character) {
       return 1;
     }
     draw_marks_again_if_changed(line);
-    const KeyPress key = read_key(KeyBytes{line}, MB_CUR_MAX > 1);
+    const KeyPress key = read_key(KeyBytes{editor}, MB_CUR_MAX > 1);
     if (key.left_over != -1) {
-      put_back_typed_ahead(key.left_over);
+      editor.typed_ahead.put_back(key.left_over);
     }
     if (key.size == 0) {
       state.keys_ended = state.last_read == KeyByteRead::ended;
@@ -600,7 +618,7 @@ int read_character(EditLine* line, wchar_t* character) {
     }
     if (key.bytes[0] == escape_byte) {
       const char* function = bound_function(key);
-      if (function != nullptr && passes(function)) {
+      if (function != nullptr && passes(editor, function)) {
         state.bound = key;
         state.handed = 0;
       }
@@ -608,7 +626,7 @@ int read_character(EditLine* line, wchar_t* character) {
     }
     if (character_of(key, *character)) {
       if ((*character == history_up_key || *character == history_down_key) &&
-          !history_move_passes(*character == history_up_key)) {
+          !history_move_passes(editor, *character == history_up_key)) {
         continue;
       }
       editor.zero_width_typed = editor.zero_width_typed || wcwidth(*character) == 0;
@@ -621,12 +639,15 @@ int read_character(EditLine* line, wchar_t* character) {
 // ends, and the guard before a signal ends or stops the program. Ending libedit in edit mode
 // would set them once more, discarding the keys typed ahead for the shell, and would stop a
 // program that is in the background by then.
-void end_editor() {
-  el_set(editor.line, EL_EDITMODE, 0);
-  el_end(editor.line);
-  std::fclose(editor.output);
-  if (editor.history != nullptr) {
-    history_end(editor.history);
+Editor::~Editor() {
+  if (line == nullptr) {
+    return;
+  }
+  el_set(line, EL_EDITMODE, 0);
+  el_end(line);
+  std::fclose(output);
+  if (history != nullptr) {
+    history_end(history);
   }
 }
 
@@ -672,7 +693,7 @@ constexpr KeptSetting kept_settings[] = {
 // libedit's own mode keeps the user's settings but for the single keys, as the editor's does
 // (Ctrl+C a signal or a key as the user chose, a line feed the user's): mostly the two are then
 // the same, and the editor's need not be set over libedit's as each line begins.
-void edit_in_the_users_settings(const termios& settings) {
+void edit_in_the_users_settings(Editor& editor, const termios& settings) {
   std::string words[std::size(kept_settings)];
   const char* arguments[std::size(kept_settings) + 2] = {"setty", "-d"};
   for (std::size_t i = 0; i < std::size(kept_settings); ++i) {
@@ -683,12 +704,12 @@ void edit_in_the_users_settings(const termios& settings) {
   el_parse(editor.line, static_cast<int>(std::size(arguments)), arguments);
 }
 
-bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
+bool set_up_editor(Editor& editor, const Cp1251Conversion& screen, const termios* before) {
   if (editor.line != nullptr) {
     return true;
   }
   read_keys_as_the_screen_sends_them(screen);
-  editor.output = gathered_output();
+  editor.output = gathered_output(editor.drawing);
   if (editor.output == nullptr) {
     return false;
   }
@@ -697,16 +718,17 @@ bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
   editor.line = el_init("quadratic", stdin, stdout, stderr);
   if (editor.line == nullptr) {
     std::fclose(editor.output);
+    editor.output = nullptr;
     return false;
   }
   el_set(editor.line, EL_SETFP, 1, editor.output);
-  std::atexit(end_editor);
+  el_set(editor.line, EL_CLIENTDATA, &editor);
   editor.resizing = resizing_named_in_the_environment();
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
   if (before != nullptr) {
-    edit_in_the_users_settings(*before);
+    edit_in_the_users_settings(editor, *before);
   }
   // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
   // that it never frees.
@@ -731,7 +753,7 @@ bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
 // Puts `cp1251` in the screen's codeset into the prompt; false when it does not fit, or when
 // the locale's codeset, in which libedit reads the prompt to measure it, cannot read it (UTF-8
 // under the C locale).
-bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
+bool prepare_prompt(Editor& editor, const Cp1251Conversion& screen, std::string_view cp1251) {
   char* const prompt = editor.prompt;
   constexpr std::size_t capacity = sizeof editor.prompt;
   std::size_t size = 0;
@@ -761,7 +783,7 @@ bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
 }
 
 // A line with more than blanks on it goes into the history, without its line end.
-void remember(std::string_view line) {
+void remember(Editor& editor, std::string_view line) {
   if (editor.history == nullptr) {
     return;
   }
@@ -777,7 +799,7 @@ void remember(std::string_view line) {
 }
 
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
-const char* edited_line(int& count) {
+const char* edited_line(Editor& editor, int& count) {
   const char* line = el_gets(editor.line, &count);
   if (line == nullptr && editor.this_line.keys_ended) {
     count = 0;
@@ -793,7 +815,7 @@ bool settings_are(const termios& settings) {
 // libedit gives the terminal its own idea of a cooked mode as a line ends, which is mostly the
 // settings from before the line: then they need not be set once more. A line that could not be
 // read may have ended before libedit set any mode: the terminal itself tells then.
-void note_settings_if_given_back(const termios& before, bool line_read) {
+void note_settings_if_given_back(Editor& editor, const termios& before, bool line_read) {
   std::optional<bool>& ending_gives_back = editor.libedit_modes.ending_gives_back;
   if (!line_read) {
     if (settings_are(before)) {
@@ -811,7 +833,7 @@ void note_settings_if_given_back(const termios& before, bool line_read) {
 
 // libedit's modes as found for other settings, or before libedit found the terminal outside the
 // editor's mode as a line began, no longer tell.
-void forget_libedit_modes_unless_for(const termios& before) {
+void forget_libedit_modes_unless_for(Editor& editor, const termios& before) {
   if (!in_own_mode() || !same_settings(editor.libedit_modes.before, before)) {
     editor.libedit_modes = {};
     editor.libedit_modes.before = before;
@@ -821,7 +843,7 @@ void forget_libedit_modes_unless_for(const termios& before) {
 // The edited line, with the terminal guarded while it is in the editor's mode. Whatever libedit
 // sets as the line ends, the terminal gets back `before`, every field and control character of
 // it; without settings known there is nothing to guard.
-const char* guarded_line(const termios* before, int& count) {
+const char* guarded_line(Editor& editor, const termios* before, int& count) {
   if (before != nullptr) {
     // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
     // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
@@ -832,18 +854,18 @@ const char* guarded_line(const termios* before, int& count) {
     mode.own = single_key_settings(*before);
     editor.mask_while_waiting = start_guard(mode);
     editor.this_line.guarded = true;
-    forget_libedit_modes_unless_for(*before);
+    forget_libedit_modes_unless_for(editor, *before);
   } else {
     const sigset_t drawing_again = signals_that_draw_again();
     sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   }
-  const char* line = edited_line(count);
+  const char* line = edited_line(editor, count);
   const int saved_errno = errno;
-  show_drawing();
+  show_drawing(editor);
   if (before != nullptr) {
-    note_settings_if_given_back(*before, line != nullptr);
+    note_settings_if_given_back(editor, *before, line != nullptr);
     end_guard(editor.mask_while_waiting);
-    note_keys_left_for_line_mode();
+    editor.typed_ahead.note_keys_left_for_line_mode();
   } else {
     sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   }
@@ -858,17 +880,19 @@ long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp
   // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
   termios before;
   const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
+  // The one editor of the process, ended with it.
+  static Editor editor;
   editor.this_line = {};
   if (settings_known) {
-    take_line_mode_typed_ahead(before);
+    editor.typed_ahead.take_line_mode_typed_ahead(before);
   }
-  if (!set_up_editor(screen, settings_known ? &before : nullptr)) {
+  if (!set_up_editor(editor, screen, settings_known ? &before : nullptr)) {
     if (settings_known) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &before);
     }
     return no_line_editor;
   }
-  if (!prepare_prompt(screen, prompt_cp1251)) {
+  if (!prepare_prompt(editor, screen, prompt_cp1251)) {
     // libedit shows no prompt, and the line starts after what is written here.
     editor.prompt[0] = '\0';
     editor.prompt_columns = 0;
@@ -877,14 +901,14 @@ long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp
     }
   }
   int count = 0;
-  line = guarded_line(settings_known ? &before : nullptr, count);
+  line = guarded_line(editor, settings_known ? &before : nullptr, count);
   if (line == nullptr) {
     if (count == 0) {
       return 0;
     }
     return errno == EIO ? read_io_error : read_failed;
   }
-  remember({line, static_cast<std::size_t>(count)});
+  remember(editor, {line, static_cast<std::size_t>(count)});
   return count;
 }
 
