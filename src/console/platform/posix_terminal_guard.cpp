@@ -183,7 +183,9 @@ void guard_terminal_against_signals_once() {
     void (*handler)(int) = guard_for(signal);
     if (handler != nullptr && has_default_action(signal)) {
       set_action(signal, handler);
-      guard.continues_counted = guard.continues_counted != 0 || signal == SIGCONT;
+      if (signal == SIGCONT) {
+        guard.continues_counted = 1;
+      }
     }
   }
 }
