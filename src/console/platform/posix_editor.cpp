@@ -477,7 +477,13 @@ KeyByteRead read_key_byte(Editor& editor, char& byte,
     }
     if (state.bytes_waiting > 0) {
       --state.bytes_waiting;
-      return byte_read(byte);
+      const KeyByteRead read = byte_read(byte);
+      if (read != KeyByteRead::failed || errno != EAGAIN) {
+        return read;
+      }
+      // A non-blocking terminal whose bytes went meanwhile: they are waited for after all.
+      state.bytes_waiting = 0;
+      continue;
     }
     show_drawing(editor);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
