@@ -76,6 +76,13 @@ class EditorTest : public ::testing::Test {
     EXPECT_EQ(describe(terminal.settings()), describe(before));
   }
 
+  // An interactive dash, with its prompt, which has no startup file and no history file.
+  static constexpr char shell_prompt[] = "ready$ ";
+  static Launch interactive_dash() {
+    return Launch({"/bin/dash", "-i"}, {utf8_locale, xterm, std::string("PS1=") + shell_prompt,
+                                        "ENV", "HISTFILE=/dev/null"});
+  }
+
   const termios before = starting_settings();
 };
 
@@ -311,11 +318,7 @@ TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
   if (testing_support::programs_emulated) {
     GTEST_SKIP() << testing_support::started_without_the_emulator;
   }
-  const char shell_prompt[] = "ready$ ";
-  Terminal terminal(
-      Launch({"/bin/dash", "-i"},
-             {utf8_locale, xterm, std::string("PS1=") + shell_prompt, "ENV", "HISTFILE=/dev/null"}),
-      before);
+  Terminal terminal(interactive_dash(), before);
   ASSERT_TRUE(arrives(terminal, shell_prompt));
   const termios at_shell_prompt = terminal.settings();
   terminal.type(std::string(QUADRATIC_PROGRAM) + "\r");
@@ -366,11 +369,7 @@ TEST_P(KeysAfterTheLastLine, StayForTheShell) {
     GTEST_SKIP() << testing_support::started_without_the_emulator;
   }
   const LastLine& c = GetParam();
-  const char shell_prompt[] = "ready$ ";
-  Terminal terminal(
-      Launch({"/bin/dash", "-i"},
-             {utf8_locale, xterm, std::string("PS1=") + shell_prompt, "ENV", "HISTFILE=/dev/null"}),
-      before);
+  Terminal terminal(interactive_dash(), before);
   ASSERT_TRUE(arrives(terminal, shell_prompt));
   terminal.type(std::string(QUADRATIC_PROGRAM) + c.arguments + "\r");
   if (c.past_the_menu) {
