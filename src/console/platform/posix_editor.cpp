@@ -457,33 +457,42 @@ KeyByteRead byte_read(char& byte) {
   return count == 0 ? KeyByteRead::ended : KeyByteRead::failed;
 }
 
+// The next byte where it is at hand, read without a wait: a key typed ahead, which comes first (a
+// Ctrl+D among them is the key it is in single-key mode), or a byte the terminal said it holds.
+// Nothing when the editor has to wait for the byte.
+std::optional<KeyByteRead> byte_at_hand(Editor& editor, char& byte) {
+  if (editor.typed_ahead.waiting()) {
+    const int key = editor.typed_ahead.take();
+    byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
+    return KeyByteRead::byte;
+  }
+  ThisLine& state = editor.this_line;
+  if (state.bytes_waiting == 0) {
+    return std::nullopt;
+  }
+  --state.bytes_waiting;
+  const KeyByteRead read = byte_read(byte);
+  if (read == KeyByteRead::failed && errno == EAGAIN) {
+    // A non-blocking terminal whose bytes went meanwhile: they are waited for after all.
+    state.bytes_waiting = 0;
+    return std::nullopt;
+  }
+  return read;
+}
+
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause,
 // and those typed after a Ctrl+D that ends the input for the shell, which no program can hand
-// back to the terminal once it has read them. The keys typed ahead come first; a Ctrl+D among
-// them is the key it is in single-key mode. Then the bytes the terminal said it held, each read
-// at once; only when none is left does the drawing go out and the editor wait. It waits for the
-// byte itself, so a terminal another program left non-blocking waits as well; for ever, or, for
-// the rest of a sequence, until `deadline`.
+// back to the terminal once it has read them. A byte at hand comes first; only when none is left
+// does the drawing go out and the editor wait. It waits for the byte itself, so a terminal
+// another program left non-blocking waits as well; for ever, or, for the rest of a sequence,
+// until `deadline`.
 KeyByteRead read_key_byte(Editor& editor, char& byte,
                           const std::optional<std::chrono::steady_clock::time_point>& deadline) {
   enter_own_mode_once(editor);
-  ThisLine& state = editor.this_line;
   for (;;) {
     draw_again_if_asked(editor.line);
-    if (editor.typed_ahead.waiting()) {
-      const int key = editor.typed_ahead.take();
-      byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
-      return KeyByteRead::byte;
-    }
-    if (state.bytes_waiting > 0) {
-      --state.bytes_waiting;
-      const KeyByteRead read = byte_read(byte);
-      if (read != KeyByteRead::failed || errno != EAGAIN) {
-        return read;
-      }
-      // A non-blocking terminal whose bytes went meanwhile: they are waited for after all.
-      state.bytes_waiting = 0;
-      continue;
+    if (const std::optional<KeyByteRead> read = byte_at_hand(editor, byte)) {
+      return *read;
     }
     show_drawing(editor);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
@@ -501,7 +510,7 @@ KeyByteRead read_key_byte(Editor& editor, char& byte,
     const std::size_t held = bytes_the_terminal_holds();
     const KeyByteRead read = byte_read(byte);
     if (read == KeyByteRead::byte && held > 1) {
-      state.bytes_waiting = held - 1;
+      editor.this_line.bytes_waiting = held - 1;
     }
     if (read != KeyByteRead::failed || errno != EAGAIN) {
       return read;
