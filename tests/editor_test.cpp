@@ -76,6 +76,13 @@ class EditorTest : public ::testing::Test {
     EXPECT_EQ(describe(terminal.settings()), describe(before));
   }
 
+  // An interactive dash, with its prompt, which has no startup file and no history file.
+  static constexpr char shell_prompt[] = "ready$ ";
+  static Launch interactive_dash() {
+    return Launch({"/bin/dash", "-i"}, {utf8_locale, xterm, std::string("PS1=") + shell_prompt,
+                                        "ENV", "HISTFILE=/dev/null"});
+  }
+
   const termios before = starting_settings();
 };
 
@@ -311,11 +318,7 @@ TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
   if (testing_support::programs_emulated) {
     GTEST_SKIP() << testing_support::started_without_the_emulator;
   }
-  const char shell_prompt[] = "ready$ ";
-  Terminal terminal(
-      Launch({"/bin/dash", "-i"},
-             {utf8_locale, xterm, std::string("PS1=") + shell_prompt, "ENV", "HISTFILE=/dev/null"}),
-      before);
+  Terminal terminal(interactive_dash(), before);
   ASSERT_TRUE(arrives(terminal, shell_prompt));
   const termios at_shell_prompt = terminal.settings();
   terminal.type(std::string(QUADRATIC_PROGRAM) + "\r");
@@ -339,6 +342,54 @@ TEST_F(EditorTest, CtrlZThenFgKeepsTheHalfTypedLine) {
   terminal.type("exit\r");
   EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
 }
+
+// The keys typed after the program's last line, in one burst with the keys that end it, stay in
+// the terminal for the shell under which it runs: the program reads no byte past that line.
+struct LastLine {
+  const char* name;
+  const char* arguments;  // after the program's name
+  const char* last_prompt;
+  bool past_the_menu;  // whether the last line is read past the menu, in the answer-only mode
+  const char* ending;  // the keys that end the program there
+};
+
+void PrintTo(const LastLine& c, std::ostream* out) { *out << c.name; }
+
+const LastLine last_lines[] = {
+    {"zero_at_the_menu", "", "Ответ с решением\r\n", false, "0\r"},
+    {"ctrl_d_in_the_answer_only_mode", "", "a= ", true, "\x04"},
+    {"exit_word_in_the_notebook", " --notebook", "уравнение или a = ", false, "выход\r"},
+    {"ctrl_d_in_the_notebook", " --notebook", "уравнение или a = ", false, "\x04"},
+};
+
+class KeysAfterTheLastLine : public EditorTest, public ::testing::WithParamInterface<LastLine> {};
+
+TEST_P(KeysAfterTheLastLine, StayForTheShell) {
+  if (testing_support::programs_emulated) {
+    GTEST_SKIP() << testing_support::started_without_the_emulator;
+  }
+  const LastLine& c = GetParam();
+  Terminal terminal(interactive_dash(), before);
+  ASSERT_TRUE(arrives(terminal, shell_prompt));
+  terminal.type(std::string(QUADRATIC_PROGRAM) + c.arguments + "\r");
+  if (c.past_the_menu) {
+    ASSERT_TRUE(start_answer_only(terminal));
+  } else {
+    if (std::string_view(c.arguments).empty()) {
+      ASSERT_TRUE(pause_is_waiting(terminal));
+      terminal.type("x");
+    }
+    ASSERT_TRUE(ready_for_keys_after(terminal, c.last_prompt));
+  }
+  terminal.type(std::string(c.ending) + "echo typed ahead\r");
+  ASSERT_TRUE(arrives(terminal, "typed ahead\r\n" + std::string(shell_prompt)));
+  EXPECT_EQ(describe(terminal.settings()), describe(before));
+  terminal.type("exit\r");
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, KeysAfterTheLastLine, ::testing::ValuesIn(last_lines),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The clearing writes what the terminal's kind has for it: its clear and, where it has one, its
 // E3 for the scrollback, as terminfo gives them to tput; nothing of an escape sequence where
@@ -452,6 +503,57 @@ TEST_P(EditorNotSetUp, ReadingsTakeTheTerminalsOwnLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EditorNotSetUp, ::testing::ValuesIn(editor_set_up_faults),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The user's settings where libedit's modes differ from the editor's: its mode for editing turns
+// the end-of-line characters off, which the editor's keeps, and the mode it leaves after a line
+// turns on the echo of control characters as ^X, which the user had off. At each line the
+// editor's mode is set over libedit's, with the user's setting in it, and after each line the
+// terminal gets the user's settings back, whole: the pause and the next line start from them,
+// and the terminal has them once the program has ended.
+struct UsersSettings {
+  const char* name;
+  void (*change)(termios&);
+  bool (*kept_while_editing)(const termios&);
+};
+
+void PrintTo(const UsersSettings& c, std::ostream* out) { *out << c.name; }
+
+constexpr cc_t ctrl_x = 0x18;
+
+const UsersSettings settings_libedit_changes[] = {
+    {"end_of_line_character", [](termios& t) { t.c_cc[VEOL] = ctrl_x; },
+     [](const termios& t) { return t.c_cc[VEOL] == ctrl_x; }},
+    {"second_end_of_line_character", [](termios& t) { t.c_cc[VEOL2] = ctrl_x; },
+     [](const termios& t) { return t.c_cc[VEOL2] == ctrl_x; }},
+    {"no_echo_of_control_characters", [](termios& t) { t.c_lflag &= ~tcflag_t{ECHOCTL}; },
+     [](const termios& t) { return (t.c_lflag & ECHOCTL) == 0; }},
+};
+
+class UsersSettingsLibeditChanges : public EditorTest,
+                                    public ::testing::WithParamInterface<UsersSettings> {};
+
+TEST_P(UsersSettingsLibeditChanges, HoldAtEachLineAndAfterIt) {
+  const UsersSettings& c = GetParam();
+  termios users = before;
+  c.change(users);
+  const auto editors_mode = [&](const termios& settings) {
+    return takes_single_keys(settings) && c.kept_while_editing(settings);
+  };
+  Terminal terminal(QUADRATIC_PROGRAM, {utf8_locale, xterm}, users);
+  ASSERT_TRUE(testing_support::at_first_coefficient(terminal, editors_mode));
+  for (int line = 0; line < 2; ++line) {
+    terminal.type("1 -3 2\r");
+    ASSERT_TRUE(arrives(terminal, "\r\nb= c= \r\nD= 1\r\n" + answer_of_1_m3_2));
+    ASSERT_TRUE(testing_support::at_next_coefficient(terminal, editors_mode));
+  }
+  terminal.type(end_of_input_key);
+  EXPECT_EQ(terminal.wait_for_exit().exit_status, 0);
+  EXPECT_EQ(describe(terminal.settings()), describe(users));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, UsersSettingsLibeditChanges,
+                         ::testing::ValuesIn(settings_libedit_changes),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // A read of the keys that fails at an edited line, the menu's: no bytes, as at the end of the

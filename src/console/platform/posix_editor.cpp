@@ -18,6 +18,7 @@
 #include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +40,7 @@
 #include "interruption.h"
 #include "key_press.h"
 #include "platform.h"
+#include "posix_io.h"
 #include "posix_keyboard.h"
 #include "posix_screen.h"
 #include "posix_terminal.h"
@@ -69,7 +71,9 @@ enum class KeyByteRead { byte, ended, failed, too_late };
 
 // What the editor keeps for the line being read, set afresh, whole, as each line begins.
 struct ThisLine {
-  // Whether the terminal is in the editor's own mode yet.
+  // Whether the terminal's settings are guarded for the line, and whether it is in the editor's
+  // own mode yet.
+  bool guarded = false;
   bool own_mode_entered = false;
   // Whether the keys have ended (a terminal that hung up), as against failed.
   bool keys_ended = false;
@@ -83,10 +87,31 @@ struct ThisLine {
   // The line and the cursor's place in it as last drawn with their combining marks.
   std::wstring drawn_with_marks;
   std::size_t cursor_drawn_with_marks = 0;
+  // The bytes the terminal said it held at the last wait that ended, less those read since: each
+  // is read without a wait before it, and the drawing goes out once they are all read.
+  std::size_t bytes_waiting = 0;
 };
 
-// Everything the editor keeps, from its set-up to the end of the process.
+// What libedit's two modes were found to be for the settings a line began with: whether its mode
+// for editing is the editor's own, and whether the mode it leaves after the line is those
+// settings. Both depend on the settings alone, as long as libedit finds the editor's mode in
+// place as each line begins: outside a cooked mode libedit takes in nothing of the settings it
+// finds but their speed. Each is asked of the terminal once for those settings, with one
+// tcgetattr, and asked again once libedit may have taken in others.
+struct LibeditModes {
+  termios before{};
+  std::optional<bool> editing_is_own;
+  std::optional<bool> ending_gives_back;
+};
+
+// Everything the editor keeps, from its set-up at the first edited reading to the end of the
+// process, which ends it. libedit's callbacks find it as libedit's client data.
 struct Editor {
+  Editor() = default;
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+  ~Editor();
+
   EditLine* line = nullptr;
   History* history = nullptr;
   // The prompt in the screen's codeset, which libedit asks for at every drawing of the line, and
@@ -107,11 +132,55 @@ struct Editor {
   // Whether a character of no width (a combining mark) was typed in this run, in a line or one
   // that the history may bring back.
   bool zero_width_typed = false;
+  // Where libedit and the editor draw: `drawing`, gathered until the editor waits for a key.
+  // libedit flushes its output before each key it reads, which on the terminal itself would be a
+  // write a key typed.
+  FILE* output = nullptr;
+  std::string drawing;
+  LibeditModes libedit_modes;
+  // The keys typed ahead, which the editor reads before the terminal's.
+  KeysTypedAhead& typed_ahead = keys_typed_ahead();
 };
 
-Editor editor;
+Editor& editor_of(EditLine* line) {
+  void* editor = nullptr;
+  el_get(line, EL_CLIENTDATA, &editor);
+  return *static_cast<Editor*>(editor);
+}
 
-char* current_prompt(EditLine* /*line*/) { return editor.prompt; }
+// What libedit and the editor have drawn goes to the terminal: before each wait for a key, so
+// that a burst of keys costs one write of their echo, and as the line ends.
+void write_drawing(std::string& drawing) {
+  if (!drawing.empty()) {
+    write_all_to(STDOUT_FILENO, drawing.data(), drawing.size());
+    drawing.clear();
+  }
+}
+
+void show_drawing(Editor& editor) {
+  std::fflush(editor.output);
+  write_drawing(editor.drawing);
+}
+
+ssize_t gather_drawing(void* drawing, const char* bytes, std::size_t size) {
+  static_cast<std::string*>(drawing)->append(bytes, size);
+  return static_cast<ssize_t>(size);
+}
+
+// At the end of the process, after libedit's own end.
+int show_last_drawing(void* drawing) {
+  write_drawing(*static_cast<std::string*>(drawing));
+  return 0;
+}
+
+FILE* gathered_output(std::string& drawing) {
+  cookie_io_functions_t functions{};
+  functions.write = gather_drawing;
+  functions.close = show_last_drawing;
+  return fopencookie(&drawing, "w", functions);
+}
+
+char* current_prompt(EditLine* line) { return editor_of(line).prompt; }
 
 // Ctrl+D: on an empty line it ends the input, as the terminal's own line does, and shows nothing
 // (libedit's own shows "^D"); elsewhere it deletes the character under the cursor.
@@ -144,6 +213,7 @@ int columns_between(const wchar_t* from, const wchar_t* to) {
 
 // The columns from the prompt's start to the cursor, as the line is drawn.
 int cursor_offset(EditLine* line) {
+  Editor& editor = editor_of(line);
   const LineInfoW* typed = el_wline(line);
   return editor.prompt_columns + columns_between(typed->buffer, typed->cursor);
 }
@@ -197,6 +267,7 @@ std::string character_under_cursor(const LineInfoW* typed) {
 // moves down a row over the blanks that end one instead, and a terminal that wraps its lines
 // again at a resize (tmux) takes such rows for lines of their own.
 void draw_whole(EditLine* line) {
+  Editor& editor = editor_of(line);
   const int width = screen_width(line);
   if (width <= 0) {
     return;
@@ -213,15 +284,13 @@ void draw_whole(EditLine* line) {
   if (ends_at_the_margin(cursor, width)) {
     drawing += character_under_cursor(typed) + rows_up(0);
   }
-  std::fwrite(drawing.data(), 1, drawing.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(drawing.data(), 1, drawing.size(), editor.output);
   ThisLine& state = editor.this_line;
   state.drawn_with_marks.assign(typed->buffer, typed->lastchar);
   state.cursor_drawn_with_marks = static_cast<std::size_t>(typed->cursor - typed->buffer);
 }
 
-bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
-  const ThisLine& state = editor.this_line;
+bool drawn_with_marks_as_it_is(const ThisLine& state, const LineInfoW* typed) {
   return state.cursor_drawn_with_marks == static_cast<std::size_t>(typed->cursor - typed->buffer) &&
          std::wstring_view(typed->buffer,
                            static_cast<std::size_t>(typed->lastchar - typed->buffer)) ==
@@ -233,6 +302,7 @@ bool drawn_with_marks_as_it_is(const LineInfoW* typed) {
 // place: libedit would leave an erased mark on the screen, in a cell it takes to hold only the
 // character. The terminal's cursor is where the marks' lack of columns puts it.
 void draw_marks_again_if_changed(EditLine* line) {
+  Editor& editor = editor_of(line);
   if (!editor.zero_width_typed) {
     return;
   }
@@ -240,12 +310,13 @@ void draw_marks_again_if_changed(EditLine* line) {
   const bool marks_drawn = std::any_of(editor.this_line.drawn_with_marks.begin(),
                                        editor.this_line.drawn_with_marks.end(),
                                        [](wchar_t character) { return wcwidth(character) == 0; });
-  if ((!holds_zero_width(typed) && !marks_drawn) || drawn_with_marks_as_it_is(typed)) {
+  if ((!holds_zero_width(typed) && !marks_drawn) ||
+      drawn_with_marks_as_it_is(editor.this_line, typed)) {
     return;
   }
   const int width = screen_width(line);
   const std::string clearing = rows_up_cleared(width > 0 ? cursor_offset(line) / width : 0);
-  std::fwrite(clearing.data(), 1, clearing.size(), stdout);
+  std::fwrite(clearing.data(), 1, clearing.size(), editor.output);
   el_set(line, EL_REFRESH);
   draw_whole(line);
 }
@@ -266,12 +337,13 @@ timespec time_left_until(std::chrono::steady_clock::time_point deadline) {
 // the pause after it); the answer alone is taken out. A terminal that does not answer in time is
 // not asked again: its answer, should it come later, is an escape sequence bound to nothing, which
 // the key reader drops whole. Returns the cursor's column counted from 0, or -1 with no answer.
-int reported_cursor_column() {
+int reported_cursor_column(Editor& editor) {
   if (editor.cursor_unreported) {
     return -1;
   }
-  std::fputs("\x1b[6n", stdout);
-  std::fflush(stdout);
+  std::fputs("\x1b[6n", editor.output);
+  show_drawing(editor);
+  editor.this_line.bytes_waiting = 0;
   const auto deadline = std::chrono::steady_clock::now() + answer_wait;
   std::string arrived;
   int column = -1;
@@ -297,7 +369,7 @@ int reported_cursor_column() {
       break;
     }
   }
-  keep_typed_ahead(arrived);
+  editor.typed_ahead.keep(arrived);
   return column;
 }
 
@@ -305,12 +377,13 @@ int reported_cursor_column() {
 // drawn at to the width the terminal has now (redraw_geometry.h); the terminal is asked where
 // its cursor is only where the two kinds of terminal differ in that.
 int rows_up_to_prompt(EditLine* line) {
+  Editor& editor = editor_of(line);
   const int offset = cursor_offset(line);
   const int drawn_at = screen_width(line);
   const int told = columns_now();
   const int now = told > 0 ? told : drawn_at;
   const RowsUp rows = rows_up_by_kind(offset, drawn_at, now);
-  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column();
+  const int column = rows.kept == rows.wrapped_again ? -1 : reported_cursor_column(editor);
   return platform::rows_up_to_prompt(offset, drawn_at, now, column, editor.resizing);
 }
 
@@ -319,6 +392,7 @@ int rows_up_to_prompt(EditLine* line) {
 // place: from the prompt's row the screen is cleared first. The size is taken as the terminal has
 // it now (it may have changed while the program was stopped).
 void draw_again_if_asked(EditLine* line) {
+  Editor& editor = editor_of(line);
   const bool returned_from_stop = take_return_from_stop();
   const bool continued = take_continue();
   const bool resized = take_resize();
@@ -327,7 +401,7 @@ void draw_again_if_asked(EditLine* line) {
   }
   if (!returned_from_stop) {
     const std::string clearing = rows_up_cleared(rows_up_to_prompt(line));
-    std::fwrite(clearing.data(), 1, clearing.size(), stdout);
+    std::fwrite(clearing.data(), 1, clearing.size(), editor.output);
   }
   el_resize(line);
   el_set(line, EL_REFRESH);
@@ -347,12 +421,18 @@ void draw_again_if_asked(EditLine* line) {
 // (the user's settings changed since libedit was set up). libedit binds the terminal's erase, kill
 // and other characters anew when they differ from those it knew, and so may have taken a control
 // key of the editor's.
-void enter_own_mode_once() {
+void enter_own_mode_once(Editor& editor) {
   if (editor.this_line.own_mode_entered) {
     return;
   }
   editor.this_line.own_mode_entered = true;
-  enter_own_settings_unless_there();
+  if (editor.this_line.guarded) {
+    std::optional<bool>& editing_is_own = editor.libedit_modes.editing_is_own;
+    if (!editing_is_own) {
+      editing_is_own = own_settings_in_place();
+    }
+    take_own_settings_back(*editing_is_own);
+  }
   for (const Binding& binding : control_keys) {
     el_set(editor.line, EL_BIND, binding.keys, binding.function, nullptr);
   }
@@ -363,22 +443,58 @@ void enter_own_mode_once() {
 // "[" as Alt+[ types what follows a good while later, as text. readline waits as long.
 constexpr auto rest_of_sequence_wait = std::chrono::milliseconds(500);
 
+// How many bytes the terminal holds for the program to read.
+std::size_t bytes_the_terminal_holds() {
+  int held = 0;
+  return ioctl(STDIN_FILENO, FIONREAD, &held) == 0 && held > 0 ? static_cast<std::size_t>(held) : 0;
+}
+
+KeyByteRead byte_read(char& byte) {
+  const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
+  if (count > 0) {
+    return KeyByteRead::byte;
+  }
+  return count == 0 ? KeyByteRead::ended : KeyByteRead::failed;
+}
+
+// The next byte where it is at hand, read without a wait: a key typed ahead, which comes first (a
+// Ctrl+D among them is the key it is in single-key mode), or a byte the terminal said it holds.
+// Nothing when the editor has to wait for the byte.
+std::optional<KeyByteRead> byte_at_hand(Editor& editor, char& byte) {
+  if (editor.typed_ahead.waiting()) {
+    const int key = editor.typed_ahead.take();
+    byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
+    return KeyByteRead::byte;
+  }
+  ThisLine& state = editor.this_line;
+  if (state.bytes_waiting == 0) {
+    return std::nullopt;
+  }
+  --state.bytes_waiting;
+  const KeyByteRead read = byte_read(byte);
+  if (read == KeyByteRead::failed && errno == EAGAIN) {
+    // A non-blocking terminal whose bytes went meanwhile: they are waited for after all.
+    state.bytes_waiting = 0;
+    return std::nullopt;
+  }
+  return read;
+}
+
 // Reads one byte and no more: the keys typed after the line stay in the terminal for the pause,
 // and those typed after a Ctrl+D that ends the input for the shell, which no program can hand
-// back to the terminal once it has read them. The keys typed ahead come first; a Ctrl+D among
-// them is the key it is in single-key mode. It waits for the byte itself, so a terminal another
-// program left non-blocking waits as well; for ever, or, for the rest of a sequence, until
-// `deadline`.
-KeyByteRead read_key_byte(EditLine* line, char& byte,
+// back to the terminal once it has read them. A byte at hand comes first; only when none is left
+// does the drawing go out and the editor wait. It waits for the byte itself, so a terminal
+// another program left non-blocking waits as well; for ever, or, for the rest of a sequence,
+// until `deadline`.
+KeyByteRead read_key_byte(Editor& editor, char& byte,
                           const std::optional<std::chrono::steady_clock::time_point>& deadline) {
-  enter_own_mode_once();
+  enter_own_mode_once(editor);
   for (;;) {
-    draw_again_if_asked(line);
-    if (typed_ahead_waits()) {
-      const int key = take_typed_ahead();
-      byte = key == end_of_input_typed ? end_of_input_key : static_cast<char>(key);
-      return KeyByteRead::byte;
+    draw_again_if_asked(editor.line);
+    if (const std::optional<KeyByteRead> read = byte_at_hand(editor, byte)) {
+      return *read;
     }
+    show_drawing(editor);
     pollfd watched = {STDIN_FILENO, POLLIN, 0};
     const timespec left = deadline ? time_left_until(*deadline) : timespec{};
     const int ready = ppoll(&watched, 1, deadline ? &left : nullptr, &editor.mask_while_waiting);
@@ -391,15 +507,13 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
     if (ready == 0) {
       return KeyByteRead::too_late;
     }
-    const ssize_t count = retried_on_interruption([&] { return ::read(STDIN_FILENO, &byte, 1); });
-    if (count > 0) {
-      return KeyByteRead::byte;
+    const std::size_t held = bytes_the_terminal_holds();
+    const KeyByteRead read = byte_read(byte);
+    if (read == KeyByteRead::byte && held > 1) {
+      editor.this_line.bytes_waiting = held - 1;
     }
-    if (count == 0) {
-      return KeyByteRead::ended;
-    }
-    if (errno != EAGAIN) {
-      return KeyByteRead::failed;
+    if (read != KeyByteRead::failed || errno != EAGAIN) {
+      return read;
     }
   }
 }
@@ -409,7 +523,7 @@ KeyByteRead read_key_byte(EditLine* line, char& byte,
 // emacs. Past that the key ends where the keys pause, and what comes after the pause is typed
 // text.
 struct KeyBytes {
-  EditLine* line;
+  Editor& editor;
   bool escapes_only = true;
 
   int operator()() {
@@ -419,7 +533,7 @@ struct KeyBytes {
     }
     char byte = 0;
     ThisLine& state = editor.this_line;
-    state.last_read = read_key_byte(line, byte, deadline);
+    state.last_read = read_key_byte(editor, byte, deadline);
     if (state.last_read != KeyByteRead::byte) {
       return no_byte;
     }
@@ -440,7 +554,7 @@ const char* bound_function(const KeyPress& key) {
   return found == std::end(bound_sequences) ? nullptr : found->function;
 }
 
-int history_entries() {
+int history_entries(const Editor& editor) {
   HistEvent event;
   return editor.history != nullptr && history(editor.history, &event, H_GETSIZE) == 0 ? event.num
                                                                                       : 0;
@@ -454,10 +568,10 @@ constexpr wchar_t history_down_key = L'\x0e';
 // the newest line puts back the line it saved when it last went up, another line's or none, in
 // place of the line typed: Down does nothing there, as in a shell's editor, and the editor counts
 // the steps up to know where that is.
-bool history_move_passes(bool up) {
+bool history_move_passes(Editor& editor, bool up) {
   int& steps_up = editor.this_line.history_steps_up;
   if (up) {
-    steps_up = std::min(steps_up + 1, history_entries());
+    steps_up = std::min(steps_up + 1, history_entries(editor));
     return true;
   }
   if (steps_up == 0) {
@@ -468,10 +582,10 @@ bool history_move_passes(bool up) {
 }
 
 // Whether a bound key reaches libedit.
-bool passes(const char* function) {
+bool passes(Editor& editor, const char* function) {
   const std::string_view name = function;
   if (name == "ed-prev-history" || name == "ed-next-history") {
-    return history_move_passes(name == "ed-prev-history");
+    return history_move_passes(editor, name == "ed-prev-history");
   }
   return true;
 }
@@ -500,6 +614,7 @@ bool character_of(const KeyPress& key, wchar_t& character) {
 // sequence bound here is handed to libedit a byte a call; any other (Insert, F9, a mouse report,
 // the markers of a paste, Alt with a letter that is no word key) is dropped whole.
 int read_character(EditLine* line, wchar_t* character) {
+  Editor& editor = editor_of(line);
   ThisLine& state = editor.this_line;
   for (;;) {
     if (state.handed < state.bound.size) {
@@ -507,9 +622,9 @@ int read_character(EditLine* line, wchar_t* character) {
       return 1;
     }
     draw_marks_again_if_changed(line);
-    const KeyPress key = read_key(KeyBytes{line}, MB_CUR_MAX > 1);
+    const KeyPress key = read_key(KeyBytes{editor}, MB_CUR_MAX > 1);
     if (key.left_over != -1) {
-      put_back_typed_ahead(key.left_over);
+      editor.typed_ahead.put_back(key.left_over);
     }
     if (key.size == 0) {
       state.keys_ended = state.last_read == KeyByteRead::ended;
@@ -518,7 +633,7 @@ int read_character(EditLine* line, wchar_t* character) {
     }
     if (key.bytes[0] == escape_byte) {
       const char* function = bound_function(key);
-      if (function != nullptr && passes(function)) {
+      if (function != nullptr && passes(editor, function)) {
         state.bound = key;
         state.handed = 0;
       }
@@ -526,7 +641,7 @@ int read_character(EditLine* line, wchar_t* character) {
     }
     if (character_of(key, *character)) {
       if ((*character == history_up_key || *character == history_down_key) &&
-          !history_move_passes(*character == history_up_key)) {
+          !history_move_passes(editor, *character == history_up_key)) {
         continue;
       }
       editor.zero_width_typed = editor.zero_width_typed || wcwidth(*character) == 0;
@@ -539,11 +654,15 @@ int read_character(EditLine* line, wchar_t* character) {
 // ends, and the guard before a signal ends or stops the program. Ending libedit in edit mode
 // would set them once more, discarding the keys typed ahead for the shell, and would stop a
 // program that is in the background by then.
-void end_editor() {
-  el_set(editor.line, EL_EDITMODE, 0);
-  el_end(editor.line);
-  if (editor.history != nullptr) {
-    history_end(editor.history);
+Editor::~Editor() {
+  if (line == nullptr) {
+    return;
+  }
+  el_set(line, EL_EDITMODE, 0);
+  el_end(line);
+  std::fclose(output);
+  if (history != nullptr) {
+    history_end(history);
   }
 }
 
@@ -589,7 +708,7 @@ constexpr KeptSetting kept_settings[] = {
 // libedit's own mode keeps the user's settings but for the single keys, as the editor's does
 // (Ctrl+C a signal or a key as the user chose, a line feed the user's): mostly the two are then
 // the same, and the editor's need not be set over libedit's as each line begins.
-void edit_in_the_users_settings(const termios& settings) {
+void edit_in_the_users_settings(Editor& editor, const termios& settings) {
   std::string words[std::size(kept_settings)];
   const char* arguments[std::size(kept_settings) + 2] = {"setty", "-d"};
   for (std::size_t i = 0; i < std::size(kept_settings); ++i) {
@@ -600,22 +719,31 @@ void edit_in_the_users_settings(const termios& settings) {
   el_parse(editor.line, static_cast<int>(std::size(arguments)), arguments);
 }
 
-bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
+bool set_up_editor(Editor& editor, const Cp1251Conversion& screen, const termios* before) {
   if (editor.line != nullptr) {
     return true;
   }
   read_keys_as_the_screen_sends_them(screen);
-  editor.line = el_init("quadratic", stdin, stdout, stderr);
-  if (editor.line == nullptr) {
+  editor.output = gathered_output(editor.drawing);
+  if (editor.output == nullptr) {
     return false;
   }
-  std::atexit(end_editor);
+  // Set up on standard output, which it takes to be the terminal, and drawing where the editor
+  // gathers it: libedit asks nothing more of the stream it draws on.
+  editor.line = el_init("quadratic", stdin, stdout, stderr);
+  if (editor.line == nullptr) {
+    std::fclose(editor.output);
+    editor.output = nullptr;
+    return false;
+  }
+  el_set(editor.line, EL_SETFP, 1, editor.output);
+  el_set(editor.line, EL_CLIENTDATA, &editor);
   editor.resizing = resizing_named_in_the_environment();
   el_set(editor.line, EL_EDITOR, "emacs");
   el_wset(editor.line, EL_GETCFN, read_character);
   el_set(editor.line, EL_PROMPT, current_prompt);
   if (before != nullptr) {
-    edit_in_the_users_settings(*before);
+    edit_in_the_users_settings(editor, *before);
   }
   // Given wide, libedit keeps the name and the help as they are; given narrow, it keeps copies
   // that it never frees.
@@ -640,7 +768,7 @@ bool set_up_editor(const Cp1251Conversion& screen, const termios* before) {
 // Puts `cp1251` in the screen's codeset into the prompt; false when it does not fit, or when
 // the locale's codeset, in which libedit reads the prompt to measure it, cannot read it (UTF-8
 // under the C locale).
-bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
+bool prepare_prompt(Editor& editor, const Cp1251Conversion& screen, std::string_view cp1251) {
   char* const prompt = editor.prompt;
   constexpr std::size_t capacity = sizeof editor.prompt;
   std::size_t size = 0;
@@ -670,7 +798,7 @@ bool prepare_prompt(const Cp1251Conversion& screen, std::string_view cp1251) {
 }
 
 // A line with more than blanks on it goes into the history, without its line end.
-void remember(std::string_view line) {
+void remember(Editor& editor, std::string_view line) {
   if (editor.history == nullptr) {
     return;
   }
@@ -686,7 +814,7 @@ void remember(std::string_view line) {
 }
 
 // Returns the line edited at the keyboard; 0 bytes at the end of the input, nullptr on an error.
-const char* edited_line(int& count) {
+const char* edited_line(Editor& editor, int& count) {
   const char* line = el_gets(editor.line, &count);
   if (line == nullptr && editor.this_line.keys_ended) {
     count = 0;
@@ -694,19 +822,43 @@ const char* edited_line(int& count) {
   return line;
 }
 
-// libedit gives the terminal its own idea of a cooked mode as the line ends, which is mostly
-// the settings from before the line: then they need not be set once more.
-void note_settings_if_given_back(const termios& before) {
+bool settings_are(const termios& settings) {
   termios now;
-  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, before)) {
+  return tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, settings);
+}
+
+// libedit gives the terminal its own idea of a cooked mode as a line ends, which is mostly the
+// settings from before the line: then they need not be set once more. A line that could not be
+// read may have ended before libedit set any mode: the terminal itself tells then.
+void note_settings_if_given_back(Editor& editor, const termios& before, bool line_read) {
+  std::optional<bool>& ending_gives_back = editor.libedit_modes.ending_gives_back;
+  if (!line_read) {
+    if (settings_are(before)) {
+      note_settings_given_back();
+    }
+    return;
+  }
+  if (!ending_gives_back) {
+    ending_gives_back = settings_are(before);
+  }
+  if (*ending_gives_back) {
     note_settings_given_back();
+  }
+}
+
+// libedit's modes as found for other settings, or before libedit found the terminal outside the
+// editor's mode as a line began, no longer tell.
+void forget_libedit_modes_unless_for(Editor& editor, const termios& before) {
+  if (!in_own_mode() || !same_settings(editor.libedit_modes.before, before)) {
+    editor.libedit_modes = {};
+    editor.libedit_modes.before = before;
   }
 }
 
 // The edited line, with the terminal guarded while it is in the editor's mode. Whatever libedit
 // sets as the line ends, the terminal gets back `before`, every field and control character of
 // it; without settings known there is nothing to guard.
-const char* guarded_line(const termios* before, int& count) {
+const char* guarded_line(Editor& editor, const termios* before, int& count) {
   if (before != nullptr) {
     // Until libedit waits for a key, Ctrl+Z and continues are held back. The terminal takes
     // single keys before libedit draws the prompt: a Ctrl+D typed once the prompt shows is then
@@ -716,16 +868,19 @@ const char* guarded_line(const termios* before, int& count) {
     mode.before = *before;
     mode.own = single_key_settings(*before);
     editor.mask_while_waiting = start_guard(mode);
+    editor.this_line.guarded = true;
+    forget_libedit_modes_unless_for(editor, *before);
   } else {
     const sigset_t drawing_again = signals_that_draw_again();
     sigprocmask(SIG_BLOCK, &drawing_again, &editor.mask_while_waiting);
   }
-  const char* line = edited_line(count);
+  const char* line = edited_line(editor, count);
   const int saved_errno = errno;
+  show_drawing(editor);
   if (before != nullptr) {
-    note_settings_if_given_back(*before);
+    note_settings_if_given_back(editor, *before, line != nullptr);
     end_guard(editor.mask_while_waiting);
-    note_keys_left_for_line_mode();
+    editor.typed_ahead.note_keys_left_for_line_mode();
   } else {
     sigprocmask(SIG_SETMASK, &editor.mask_while_waiting, nullptr);
   }
@@ -740,17 +895,19 @@ long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp
   // Read before libedit is set up, which puts the terminal in its idea of a cooked mode.
   termios before;
   const bool settings_known = tcgetattr(STDIN_FILENO, &before) == 0;
+  // The one editor of the process, ended with it.
+  static Editor editor;
   editor.this_line = {};
   if (settings_known) {
-    take_line_mode_typed_ahead(before);
+    editor.typed_ahead.take_line_mode_typed_ahead(before);
   }
-  if (!set_up_editor(screen, settings_known ? &before : nullptr)) {
+  if (!set_up_editor(editor, screen, settings_known ? &before : nullptr)) {
     if (settings_known) {
       tcsetattr(STDIN_FILENO, TCSADRAIN, &before);
     }
     return no_line_editor;
   }
-  if (!prepare_prompt(screen, prompt_cp1251)) {
+  if (!prepare_prompt(editor, screen, prompt_cp1251)) {
     // libedit shows no prompt, and the line starts after what is written here.
     editor.prompt[0] = '\0';
     editor.prompt_columns = 0;
@@ -759,14 +916,14 @@ long read_edited_line(const Cp1251Conversion& screen, std::string_view prompt_cp
     }
   }
   int count = 0;
-  line = guarded_line(settings_known ? &before : nullptr, count);
+  line = guarded_line(editor, settings_known ? &before : nullptr, count);
   if (line == nullptr) {
     if (count == 0) {
       return 0;
     }
     return errno == EIO ? read_io_error : read_failed;
   }
-  remember({line, static_cast<std::size_t>(count)});
+  remember(editor, {line, static_cast<std::size_t>(count)});
   return count;
 }
 

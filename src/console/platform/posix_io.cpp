@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "interruption.h"
-#include "key_press.h"
 #include "platform.h"
 #include "posix_io.h"
 #include "posix_keyboard.h"
@@ -27,31 +26,8 @@ void wait_until_ready(int descriptor, short events) {
   retried_on_interruption([&] { return poll(&watched, 1, -1); });
 }
 
-// Whether the last byte the readings took ended a line: a Ctrl+D typed ahead ends the input only
-// at the start of a line, as in the terminal's own line, where one within a line hands the line
-// over without a line end.
-bool at_line_start = true;
-
-// The keys typed ahead that an earlier wait read from the terminal, up to a Ctrl+D among them;
-// nothing_typed_ahead when there are none to take; 0 for a Ctrl+D that ends the input.
-long take_keys_typed_ahead(char* buffer, std::size_t size) {
-  std::size_t count = 0;
-  while (count < size && typed_ahead_waits()) {
-    const int key = take_typed_ahead();
-    if (key != end_of_input_typed) {
-      buffer[count++] = static_cast<char>(key);
-    } else if (count == 0 && at_line_start) {
-      return 0;
-    } else if (count > 0) {
-      put_back_typed_ahead(key);
-      break;
-    }
-  }
-  return count > 0 ? static_cast<long>(count) : long{nothing_typed_ahead};
-}
-
-long read_from_the_input(char* buffer, std::size_t size) {
-  forget_keys_left_for_line_mode();
+long read_from_the_input(KeysTypedAhead& typed_ahead, char* buffer, std::size_t size) {
+  typed_ahead.forget_keys_left_for_line_mode();
   for (;;) {
     const ssize_t count = ::read(STDIN_FILENO, buffer, size);
     if (count >= 0) {
@@ -77,12 +53,13 @@ bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 bool error_is_terminal() { return isatty(STDERR_FILENO) == 1; }
 
 long read_some(char* buffer, std::size_t size) {
-  long count = take_keys_typed_ahead(buffer, size);
+  KeysTypedAhead& typed_ahead = keys_typed_ahead();
+  long count = typed_ahead.take_for_line(buffer, size);
   if (count < 0) {
-    count = read_from_the_input(buffer, size);
+    count = read_from_the_input(typed_ahead, buffer, size);
   }
   if (count > 0) {
-    at_line_start = buffer[count - 1] == '\n';
+    typed_ahead.note_line_read(buffer, static_cast<std::size_t>(count));
   }
   return count;
 }

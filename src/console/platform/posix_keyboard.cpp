@@ -5,25 +5,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "interruption.h"
-#include "key_press.h"
 
 namespace console::platform {
 
 namespace {
-
-struct TypedAhead {
-  // Bytes, and end_of_input_typed where a Ctrl+D ended the input, from `next` on.
-  std::vector<int> keys;
-  std::size_t next = 0;
-  // The bytes that the terminal took for one line of its own when it was given its line back
-  // with them waiting: a line that ends without a line end, and not at a Ctrl+D.
-  std::size_t pushed_line = 0;
-};
-
-TypedAhead typed_ahead;
 
 bool ends_line(char byte, const termios& settings) {
   const auto c = static_cast<unsigned char>(byte);
@@ -39,46 +25,64 @@ bool line_ready() {
 
 }  // namespace
 
-void keep_typed_ahead(std::string_view bytes) {
+void KeysTypedAhead::keep(std::string_view bytes) {
   for (const char byte : bytes) {
-    typed_ahead.keys.push_back(static_cast<unsigned char>(byte));
+    keys_.push_back(static_cast<unsigned char>(byte));
   }
 }
 
-void put_back_typed_ahead(int byte) {
-  if (typed_ahead.next > 0) {
-    typed_ahead.keys[--typed_ahead.next] = byte;
+void KeysTypedAhead::put_back(int byte) {
+  if (next_ > 0) {
+    keys_[--next_] = byte;
   } else {
-    typed_ahead.keys.insert(typed_ahead.keys.begin(), byte);
+    keys_.insert(keys_.begin(), byte);
   }
 }
 
-bool typed_ahead_waits() { return typed_ahead.next < typed_ahead.keys.size(); }
-
-int take_typed_ahead() {
-  if (!typed_ahead_waits()) {
+int KeysTypedAhead::take() {
+  if (!waiting()) {
     return nothing_typed_ahead;
   }
-  const int key = typed_ahead.keys[typed_ahead.next++];
-  if (!typed_ahead_waits()) {
-    typed_ahead.keys.clear();
-    typed_ahead.next = 0;
+  const int key = keys_[next_++];
+  if (!waiting()) {
+    keys_.clear();
+    next_ = 0;
   }
   return key;
 }
 
-void note_keys_left_for_line_mode() {
-  int waiting = 0;
-  typed_ahead.pushed_line = ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0
-                                ? static_cast<std::size_t>(waiting)
-                                : 0;
+long KeysTypedAhead::take_for_line(char* buffer, std::size_t size) {
+  std::size_t count = 0;
+  while (count < size && waiting()) {
+    const int key = take();
+    if (key != end_of_input_typed) {
+      buffer[count++] = static_cast<char>(key);
+    } else if (count == 0 && at_line_start_) {
+      return 0;
+    } else if (count > 0) {
+      put_back(key);
+      break;
+    }
+  }
+  return count > 0 ? static_cast<long>(count) : long{nothing_typed_ahead};
 }
 
-void forget_keys_left_for_line_mode() { typed_ahead.pushed_line = 0; }
+void KeysTypedAhead::note_line_read(const char* bytes, std::size_t size) {
+  if (size > 0) {
+    at_line_start_ = bytes[size - 1] == '\n';
+  }
+}
 
-void take_line_mode_typed_ahead(const termios& settings) {
-  const std::size_t pushed_line = typed_ahead.pushed_line;
-  typed_ahead.pushed_line = 0;
+void KeysTypedAhead::note_keys_left_for_line_mode() {
+  int waiting_bytes = 0;
+  pushed_line_ = ioctl(STDIN_FILENO, FIONREAD, &waiting_bytes) == 0 && waiting_bytes > 0
+                     ? static_cast<std::size_t>(waiting_bytes)
+                     : 0;
+}
+
+void KeysTypedAhead::take_line_mode_typed_ahead(const termios& settings) {
+  const std::size_t pushed_line = pushed_line_;
+  pushed_line_ = 0;
   if ((settings.c_lflag & ICANON) == 0) {
     return;
   }
@@ -91,14 +95,20 @@ void take_line_mode_typed_ahead(const termios& settings) {
       return;
     }
     const auto size = static_cast<std::size_t>(count);
-    keep_typed_ahead({line, size});
+    keep({line, size});
     taken += size;
     const bool was_pushed = pushed_line > 0 && taken == pushed_line;
     if (size == 0 || (!ends_line(line[size - 1], settings) && !was_pushed)) {
-      typed_ahead.keys.push_back(end_of_input_typed);
+      keys_.push_back(end_of_input_typed);
       return;
     }
   }
+}
+
+// The store lives as long as the process: keys typed ahead of one reader wait for the next.
+KeysTypedAhead& keys_typed_ahead() {
+  static KeysTypedAhead keys;
+  return keys;
 }
 
 }  // namespace console::platform

@@ -25,6 +25,7 @@ constexpr int rest_of_key_milliseconds = 100;
 
 // The bytes of the pause's key: those typed ahead first, then the terminal's.
 struct PauseKeys {
+  KeysTypedAhead& typed_ahead;
   const Cp1251Conversion& screen;
   std::string_view prompt;
   // The signal mask of the wait for the first byte, which lets through Ctrl+Z's return.
@@ -33,7 +34,7 @@ struct PauseKeys {
   bool shown = true;
 
   int operator()() {
-    const int kept = take_typed_ahead();
+    const int kept = typed_ahead.take();
     const bool first_byte = first;
     first = false;
     if (kept != nothing_typed_ahead) {
@@ -95,11 +96,12 @@ struct PauseKeys {
 // Takes the bytes of one key press and no more: what was typed after it stays for the readings.
 // The signals after which the prompt is shown again are held back but during the wait for the
 // key's first byte.
-bool take_one_key(const Cp1251Conversion& screen, std::string_view prompt, const sigset_t& mask) {
-  PauseKeys keys{screen, prompt, mask};
+bool take_one_key(KeysTypedAhead& typed_ahead, const Cp1251Conversion& screen,
+                  std::string_view prompt, const sigset_t& mask) {
+  PauseKeys keys{typed_ahead, screen, prompt, mask};
   const KeyPress key = read_key(keys, screen.keys_in_utf8);
   if (key.left_over != -1) {
-    put_back_typed_ahead(key.left_over);
+    typed_ahead.put_back(key.left_over);
   }
   return keys.shown;
 }
@@ -111,7 +113,8 @@ bool pause_at_keyboard(const Cp1251Conversion& screen, std::string_view prompt) 
   if (tcgetattr(STDIN_FILENO, &mode.before) != 0) {
     return write_to_screen(screen, prompt) && write_all("\n", 1);
   }
-  take_line_mode_typed_ahead(mode.before);
+  KeysTypedAhead& typed_ahead = keys_typed_ahead();
+  typed_ahead.take_line_mode_typed_ahead(mode.before);
   mode.own = single_key_settings(mode.before);
   // A Ctrl+Z from here on stops the program only once it waits for the key, so that the prompt
   // is shown again after fg exactly when it was shown before the stop.
@@ -120,10 +123,10 @@ bool pause_at_keyboard(const Cp1251Conversion& screen, std::string_view prompt) 
   // appears stays off the screen.
   bool shown = write_to_screen(screen, prompt);
   if (shown) {
-    shown = take_one_key(screen, prompt, mask_while_waiting);
+    shown = take_one_key(typed_ahead, screen, prompt, mask_while_waiting);
   }
   end_guard(mask_while_waiting);
-  note_keys_left_for_line_mode();
+  typed_ahead.note_keys_left_for_line_mode();
   return shown && write_all("\n", 1);
 }
 

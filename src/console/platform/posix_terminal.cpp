@@ -40,8 +40,6 @@ struct Capabilities {
   std::string clear_below;
 };
 
-Capabilities capabilities;
-
 // The entry's string capability `name`, or nullptr when it has none: tigetstr answers
 // (char*)-1 for a name that is no string capability.
 const char* string_capability(const char* name) {
@@ -49,7 +47,8 @@ const char* string_capability(const char* name) {
   return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
 }
 
-// What tputs writes goes to the end of this string.
+// What tputs writes goes to the end of this string. tputs hands its output function a byte and
+// nothing else, so the string it is for is reached from here, for the one call under way.
 std::string* capability_copy = nullptr;
 
 int add_to_copy(int byte) {
@@ -65,7 +64,7 @@ void copy_capability(const char* name, std::string& copy) {
   }
 }
 
-void look_up_capabilities() {
+void look_up_capabilities(Capabilities& capabilities) {
   // 1 when the entry was found and loaded.
   int found = 0;
   setupterm(nullptr, STDOUT_FILENO, &found);
@@ -90,8 +89,9 @@ void look_up_capabilities() {
 }
 
 const Capabilities& terminal_capabilities() {
+  static Capabilities capabilities;
   if (!capabilities.looked_up) {
-    look_up_capabilities();
+    look_up_capabilities(capabilities);
     capabilities.looked_up = true;
   }
   return capabilities;

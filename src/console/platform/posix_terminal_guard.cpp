@@ -1,5 +1,5 @@
-// The terminal's guard against signals. The settings and the flags below are all that the
-// signal handlers reach, and every handler ends, stops or notes by itself: no signal is ever
+// The terminal's guard against signals. The state below (GuardState) is all that the signal
+// handlers reach, and every handler ends, stops or notes by itself: no signal is ever
 // passed on to the process group, which may hold the shell that started the program.
 //
 // The handlers are put in place at the first guarded wait and stay for the rest of the process:
@@ -18,47 +18,67 @@ namespace console::platform {
 
 namespace {
 
-// The settings of the guarded wait. The signal handlers read them only while own_mode_on is set,
-// which happens after they are set.
-termios settings_before;
-termios own_settings;
+// Whether the program may change the terminal's settings, as last asked (may_change_settings).
+enum ForegroundKnown : sig_atomic_t { foreground_unknown, may_set, may_not_set };
 
-// Whether the terminal is in the wait's own mode now, and whether the guard is in place.
-volatile sig_atomic_t own_mode_on = 0;
-volatile sig_atomic_t guarding = 0;
+// The state of the guard, in one value at file scope: the signal handlers reach it, and a handler
+// is handed nothing but the signal.
+struct GuardState {
+  // The settings of the guarded wait. The signal handlers read them only while own_mode_on is
+  // set, which happens after they are set.
+  termios settings_before;
+  termios own_settings;
 
-// What happened during the wait that it has to draw again for.
-volatile sig_atomic_t returned_from_stop = 0;
-volatile sig_atomic_t continued = 0;
-volatile sig_atomic_t resized = 0;
+  // Whether the terminal is in the wait's own mode now, and whether the guard is in place.
+  volatile sig_atomic_t own_mode_on;
+  volatile sig_atomic_t guarding;
 
-// How many continues the program has had: one during Ctrl+Z's stop tells that it did stop.
-volatile sig_atomic_t continues = 0;
+  // What happened during the wait that it has to draw again for.
+  volatile sig_atomic_t returned_from_stop;
+  volatile sig_atomic_t continued;
+  volatile sig_atomic_t resized;
 
-// The program's process group, which it never changes, asked once; safe in a signal handler,
-// where at worst it is asked again.
-volatile sig_atomic_t process_group = 0;
+  // How many continues the program has had: one during Ctrl+Z's stop tells that it did stop.
+  volatile sig_atomic_t continues;
+
+  // The program's process group, which it never changes, asked once; safe in a signal handler,
+  // where at worst it is asked again.
+  volatile sig_atomic_t process_group;
+
+  // The foreground as last asked, and the continues the program had then. Only job control
+  // moves the program between the foreground and the background, and it continues the program
+  // when it does (fg, bg, and the continue after a stop): the answer holds until the next
+  // continue, as long as this guard counts the continues.
+  volatile sig_atomic_t foreground_known;
+  volatile sig_atomic_t foreground_known_at;
+  volatile sig_atomic_t continues_counted;
+
+  // Whether the handlers are in place, from the first guarded wait on.
+  bool handlers_in_place;
+};
+
+GuardState guard = {};
 
 pid_t own_process_group() {
-  if (process_group == 0) {
-    process_group = getpgrp();
+  if (guard.process_group == 0) {
+    guard.process_group = getpgrp();
   }
-  return process_group;
+  return guard.process_group;
 }
 
 // Safe in a signal handler, as is everything it calls.
 void enter_own_mode() {
-  if (guarding != 0 && own_mode_on == 0 && may_change_settings() &&
-      tcsetattr(STDIN_FILENO, TCSANOW, &own_settings) == 0) {
-    own_mode_on = 1;
+  if (guard.guarding != 0 && guard.own_mode_on == 0 && may_change_settings() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &guard.own_settings) == 0) {
+    guard.own_mode_on = 1;
   }
 }
 
 // Safe in a signal handler.
 void give_back_settings() {
-  if (own_mode_on != 0 && may_change_settings() &&
-      tcsetattr(STDIN_FILENO, TCSANOW, &settings_before) == 0) {
-    own_mode_on = 0;
+  if (guard.own_mode_on != 0 && may_change_settings() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &guard.settings_before) == 0) {
+    guard.own_mode_on = 0;
   }
 }
 
@@ -104,32 +124,32 @@ extern "C" void give_back_and_stop(int signal) {
   sigemptyset(&stop);
   sigaddset(&stop, signal);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  const sig_atomic_t continues_before = continues;
+  const sig_atomic_t continues_before = guard.continues;
   // A process group that no shell waits on (the terminal's own command, as under xterm -e)
   // cannot be stopped by Ctrl+Z: the system drops the stop, and this returns at once.
   raise(signal);
   set_action(signal, give_back_and_stop);
   enter_own_mode();
   // The continue that ends a stop is handled before the stop's raise returns.
-  if (continues != continues_before) {
-    returned_from_stop = 1;
+  if (guard.continues != continues_before) {
+    guard.returned_from_stop = 1;
   } else {
-    continued = 1;
+    guard.continued = 1;
   }
   errno = saved_errno;
 }
 
-// A job continued in the foreground waits in its own mode again, also when it was stopped for
+// A job guard.continued in the foreground waits in its own mode again, also when it was stopped for
 // reading from the background.
 extern "C" void continue_waiting(int /*signal*/) {
   const int saved_errno = errno;
+  guard.continues = guard.continues + 1;
   enter_own_mode();
-  continues = continues + 1;
-  continued = 1;
+  guard.continued = 1;
   errno = saved_errno;
 }
 
-extern "C" void note_resize(int /*signal*/) { resized = 1; }
+extern "C" void note_resize(int /*signal*/) { guard.resized = 1; }
 
 void (*guard_for(int signal))(int) {
   switch (signal) {
@@ -155,15 +175,17 @@ bool has_default_action(int signal) {
 // The actions found are read once: they are those the program started with, as nothing else in
 // it changes them.
 void guard_terminal_against_signals_once() {
-  static bool guarded = false;
-  if (guarded) {
+  if (guard.handlers_in_place) {
     return;
   }
-  guarded = true;
+  guard.handlers_in_place = true;
   for (int signal = 1; signal < NSIG; ++signal) {
-    void (*guard)(int) = guard_for(signal);
-    if (guard != nullptr && has_default_action(signal)) {
-      set_action(signal, guard);
+    void (*handler)(int) = guard_for(signal);
+    if (handler != nullptr && has_default_action(signal)) {
+      set_action(signal, handler);
+      if (signal == SIGCONT) {
+        guard.continues_counted = 1;
+      }
     }
   }
 }
@@ -177,10 +199,19 @@ bool take_flag(volatile sig_atomic_t& flag) {
 }  // namespace
 
 bool may_change_settings() {
+  const sig_atomic_t continues_now = guard.continues;
+  if (guard.continues_counted != 0 && guard.foreground_known != foreground_unknown &&
+      guard.foreground_known_at == continues_now) {
+    return guard.foreground_known == may_set;
+  }
   const int saved_errno = errno;
   const pid_t foreground = tcgetpgrp(STDIN_FILENO);
   const bool free_to_set = foreground == own_process_group() || (foreground < 0 && errno == ENOTTY);
   errno = saved_errno;
+  // The answer first: a handler that comes between the two finds the count it was asked at
+  // older than the guard.continues, and asks again.
+  guard.foreground_known = free_to_set ? may_set : may_not_set;
+  guard.foreground_known_at = continues_now;
   return free_to_set;
 }
 
@@ -201,40 +232,40 @@ termios single_key_settings(const termios& before) {
 // The terminal counts as in the wait's own mode from before it is set, so that a signal that ends
 // the program meanwhile gives it `before`, which it may still have, rather than leave it set.
 void claim_own_mode() {
-  own_mode_on = 1;
-  if (!may_change_settings() || tcsetattr(STDIN_FILENO, TCSANOW, &own_settings) != 0) {
-    own_mode_on = 0;
+  guard.own_mode_on = 1;
+  if (!may_change_settings() || tcsetattr(STDIN_FILENO, TCSANOW, &guard.own_settings) != 0) {
+    guard.own_mode_on = 0;
   }
 }
 
 // Only the signals that draw again are blocked: the handlers of the others read the settings
-// only while own_mode_on is set, which comes after the settings and the flags are in place.
+// only while guard.own_mode_on is set, which comes after the settings and the flags are in place.
 sigset_t start_guard(const GuardedMode& mode) {
   const sigset_t drawing_again = signals_that_draw_again();
   sigset_t found;
   sigprocmask(SIG_BLOCK, &drawing_again, &found);
-  settings_before = mode.before;
-  own_settings = mode.own;
-  returned_from_stop = 0;
-  continued = 0;
-  resized = 0;
+  guard.settings_before = mode.before;
+  guard.own_settings = mode.own;
+  guard.returned_from_stop = 0;
+  guard.continued = 0;
+  guard.resized = 0;
   guard_terminal_against_signals_once();
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  guarding = 1;
+  guard.guarding = 1;
   claim_own_mode();
   return found;
 }
 
-bool in_own_mode() { return own_mode_on != 0; }
+bool in_own_mode() { return guard.own_mode_on != 0; }
 
-void note_settings_given_back() { own_mode_on = 0; }
+void note_settings_given_back() { guard.own_mode_on = 0; }
 
 // The signals that could draw again stay blocked until the guard is gone, so that none of them
 // finds it half ended.
 void end_guard(const sigset_t& found) {
   give_back_settings();
-  guarding = 0;
-  own_mode_on = 0;
+  guard.guarding = 0;
+  guard.own_mode_on = 0;
   sigprocmask(SIG_SETMASK, &found, nullptr);
 }
 
@@ -245,27 +276,28 @@ bool same_settings(const termios& one, const termios& other) {
          cfgetispeed(&one) == cfgetispeed(&other) && cfgetospeed(&one) == cfgetospeed(&other);
 }
 
+bool own_settings_in_place() {
+  termios now;
+  return tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, guard.own_settings);
+}
+
 // Another part's mode is already one to give `before` back from, whether or not the wait's own
 // can be set over it.
-void enter_own_settings_unless_there() {
-  if (guarding == 0) {
+void take_own_settings_back(bool theirs_are_own) {
+  if (guard.guarding == 0) {
     return;
   }
-  own_mode_on = 1;
-  termios now;
-  if (tcgetattr(STDIN_FILENO, &now) == 0 && same_settings(now, own_settings)) {
-    return;
-  }
-  if (may_change_settings()) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &own_settings);
+  guard.own_mode_on = 1;
+  if (!theirs_are_own && may_change_settings()) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &guard.own_settings);
   }
 }
 
-bool take_return_from_stop() { return take_flag(returned_from_stop); }
+bool take_return_from_stop() { return take_flag(guard.returned_from_stop); }
 
-bool take_continue() { return take_flag(continued); }
+bool take_continue() { return take_flag(guard.continued); }
 
-bool take_resize() { return take_flag(resized); }
+bool take_resize() { return take_flag(guard.resized); }
 
 sigset_t signals_that_draw_again() {
   sigset_t signals;

@@ -24,8 +24,9 @@ termios single_key_settings(const termios& before);
 // Only the terminal's foreground process group may change its settings; a job in the background
 // that tried would be stopped for it, even while it is being killed. A terminal that is not the
 // program's controlling terminal (under setsid, or su, which starts a session of its own) has no
-// job control for the program: nothing stops it there, and its settings are free to set. Leaves
-// errno as it was, so that a failure met before it is still the one reported.
+// job control for the program: nothing stops it there, and its settings are free to set. The
+// terminal is asked once between two continues of the program, once the guard counts them.
+// Leaves errno as it was, so that a failure met before it is still the one reported.
 bool may_change_settings();
 
 // Puts the guard in place until end_guard, the terminal in `mode.own`, and holds back Ctrl+Z,
@@ -48,9 +49,12 @@ void note_settings_given_back();
 // start_guard returned.
 void end_guard(const sigset_t& found);
 
-// Puts the terminal in the wait's own mode again, after another part set it otherwise, unless
-// that part's mode is the same.
-void enter_own_settings_unless_there();
+// Whether the terminal's settings are the wait's own ones now: one tcgetattr.
+bool own_settings_in_place();
+
+// Puts the terminal in the wait's own mode again, after another part set it to a mode of that
+// part's, unless `theirs_are_own` says that mode is the same.
+void take_own_settings_back(bool theirs_are_own);
 
 // Whether two settings of the terminal are the same in every field and control character.
 bool same_settings(const termios& one, const termios& other);
