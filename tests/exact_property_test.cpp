@@ -345,18 +345,31 @@ TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
   }
 }
 
-// x² = p²·q with p and q near the cube root of their product, of 26 digits: the hardest square
-// for the search to find, as no smaller factor leads to it.
+// x² = p²·q with p and q near the cube root of their product, of 24 to 30 digits: the hardest
+// square for the search to find, as no smaller factor leads to it. Three hundred of each size, so
+// that a search that stops too early shows: with a third of its work it missed 2 in 3,000 at 24
+// digits.
 TEST(SquareFactors, NearTheCubeRootComeOut) {
+  struct Size {
+    long long p_from;
+    long long p_to;
+  };
+  const Size sizes[] = {
+      {100'000'000, 200'000'000}, {200'000'000, 460'000'000}, {5'000'000'000, 10'000'000'000}};
   std::mt19937_64 random(3);
-  std::uniform_int_distribution<long long> size(200'000'000, 460'000'000);
-  for (int i = 0; i < 20; ++i) {
-    const long long p = next_prime(size(random));
-    const long long q = next_prime(p + 1 + size(random) % 1'000);
-    const Equation e{"1", "0", "-" + (Integer(p) * p * q).str()};
-    const exact_field::Written root = irrational_root(e);
-    EXPECT_EQ(root.value.r, q) << describe(e);
-    EXPECT_EQ(root.Q, p) << describe(e);
+  for (const Size& size : sizes) {
+    std::uniform_int_distribution<long long> from(size.p_from, size.p_to);
+    for (int i = 0; i < 300; ++i) {
+      const long long p = next_prime(from(random));
+      const long long q = next_prime(p + 1 + from(random) % 1'000'000);
+      Integer n = p;
+      n *= p;
+      n *= q;
+      const Equation e{"1", "0", "-" + n.str()};
+      const exact_field::Written root = irrational_root(e);
+      EXPECT_EQ(root.value.r, q) << describe(e);
+      EXPECT_EQ(root.Q, p) << describe(e);
+    }
   }
 }
 
