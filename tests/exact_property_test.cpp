@@ -347,8 +347,8 @@ TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
 
 // x² = p²·q with p and q near the cube root of their product, of 24 to 30 digits: the hardest
 // square for the search to find, as no smaller factor leads to it. Three hundred of each size, so
-// that a search that stops too early shows: with a third of its work it missed 2 in 3,000 at 24
-// digits.
+// that a search that stops too early shows: with a quarter of its work it missed 18 in 3,000 at
+// 24 digits.
 TEST(SquareFactors, NearTheCubeRootComeOut) {
   struct Size {
     long long p_from;
