@@ -100,14 +100,15 @@ Wide<N> operator>>(const Wide<N>& x, unsigned k) {
   return shifted;
 }
 
-// The zeros below the lowest 1 of x ≠ 0.
+// x with the zeros below its lowest 1 shifted out; 0 for 0.
 template <std::size_t N>
-unsigned trailing_zeros(const Wide<N>& x) {
+Wide<N> odd_part(const Wide<N>& x) {
   std::size_t i = 0;
-  while (x.limbs[i] == 0) {
+  while (i + 1 < N && x.limbs[i] == 0) {
     ++i;
   }
-  return static_cast<unsigned>(i * limb_bits) + static_cast<unsigned>(std::countr_zero(x.limbs[i]));
+  const auto zeros = static_cast<unsigned>(std::countr_zero(x.limbs[i])) % limb_bits;
+  return x >> (static_cast<unsigned>(i * limb_bits) + zeros);
 }
 
 // x − n for x ≥ n, otherwise x. The search's comparisons go either way at random, so each is
@@ -219,10 +220,12 @@ Value distance(Value x, Value y) {
   return x > y ? x - y : y - x;
 }
 
-unsigned trailing_zeros(std::uint64_t x) { return static_cast<unsigned>(std::countr_zero(x)); }
-unsigned trailing_zeros(Uint128 x) {
-  const auto low = static_cast<std::uint64_t>(x);
-  return low != 0 ? trailing_zeros(low) : 64 + trailing_zeros(static_cast<std::uint64_t>(x >> 64));
+std::uint64_t odd_part(std::uint64_t x) { return x == 0 ? 0 : x >> std::countr_zero(x); }
+Uint128 odd_part(Uint128 x) {
+  if (static_cast<std::uint64_t>(x) == 0) {
+    x >>= 64;
+  }
+  return x >> std::countr_zero(static_cast<std::uint64_t>(x));  // at most 64
 }
 
 std::uint64_t value_of(const Integer& n, std::uint64_t /*type*/) {
@@ -323,18 +326,13 @@ struct Montgomery128 {
 // gcd(x, n) for an odd n, by Stein's binary way: shifts and subtractions, no division.
 template <typename Value>
 Value gcd_with(Value x, Value n) {
-  if (x == Value{}) {
-    return n;
-  }
-  x = x >> trailing_zeros(x);
-  while (x != n) {
-    if (x > n) {
+  for (x = odd_part(x); x != Value{}; x = odd_part(x)) {
+    if (x < n) {
       std::swap(x, n);
     }
-    n = n - x;
-    n = n >> trailing_zeros(n);
+    x = x - n;
   }
-  return x;
+  return n;
 }
 
 // base^exponent in m's form, base in it too.
@@ -433,7 +431,7 @@ Value round_of(Cycle<Modulus>& cycle, std::uint64_t length, std::uint64_t compar
 // The gcd of n with the product of the differences from x of the `count` steps after `from`.
 template <typename Modulus, typename Value = typename Modulus::Value>
 Value gcd_of_steps(const Cycle<Modulus>& cycle, Value from, std::uint64_t count) {
-  Value product = Value(1);
+  auto product = Value(1);
   for (std::uint64_t i = 0; i < count; ++i) {
     from = cycle.step(from);
     product = cycle.m.multiply(product, distance(cycle.x, from));
@@ -469,7 +467,7 @@ template <typename Modulus, typename Value = typename Modulus::Value>
 Value rho_factor(const Modulus& m, std::uint64_t work) {
   for (Limb c = 1;; ++c) {
     Cycle<Modulus> cycle{m, Value(c)};
-    Value divisor = Value(1);
+    auto divisor = Value(1);
     for (std::uint64_t length = 1; divisor == Value(1); length *= 2) {
       if (work < length + 2) {
         return Value{};
