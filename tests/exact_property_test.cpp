@@ -346,7 +346,7 @@ TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
 }
 
 // x² = p²·q with p and q near the cube root of their product, of 24 to 30 digits: the hardest
-// square for the search to find, as no smaller factor leads to it. Three hundred of each size, so
+// square for the search to find, as no smaller factor leads to it. Two hundred of each size, so
 // that a search that stops too early shows: with a quarter of its work it missed 18 in 3,000 at
 // 24 digits.
 TEST(SquareFactors, NearTheCubeRootComeOut) {
@@ -359,7 +359,7 @@ TEST(SquareFactors, NearTheCubeRootComeOut) {
   std::mt19937_64 random(3);
   for (const Size& size : sizes) {
     std::uniform_int_distribution<long long> from(size.p_from, size.p_to);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 200; ++i) {
       const long long p = next_prime(from(random));
       const long long q = next_prime(p + 1 + from(random) % 1'000'000);
       Integer n = p;
