@@ -126,9 +126,8 @@ Wide<N> reduced_once(const Wide<N>& x, const Wide<N>& n) {
 
 template <std::size_t N>
 Wide<N> distance(const Wide<N>& x, const Wide<N>& y) {
-  const Wide<N> forward = x - y;
-  const Wide<N> backward = y - x;
-  return reduced_once(x, y) == forward ? forward : backward;
+  const auto [forward, borrow] = subtract(x, y);
+  return borrow == 0 ? forward : y - x;
 }
 
 template <std::size_t N>
