@@ -207,8 +207,11 @@ struct WideMontgomery {
 };
 
 #ifdef __SIZEOF_INT128__
-// The same in the compiler's own 64- and 128-bit integers, where n fits them: their products
-// are a few instructions, and the word-by-word reduction's chain of carries is longer.
+// The same in the compiler's own 64- and 128-bit integers, where n fits them with two bits to
+// spare: their products are a few instructions, and the word-by-word reduction's chain of carries
+// is longer. A product is left below 2n, not reduced to below n: with n below R/4, the product of
+// two such values is below n·R, so that REDC gives a value below 2n again. The values are the
+// same modulo n, which is all that rho's gcds and Miller–Rabin's (reduced) comparisons see.
 template <typename Value>
 Value reduced_once(Value x, Value n) {
   return x - (n & (Value(0) - Value(x >= n ? 1 : 0)));
@@ -275,7 +278,7 @@ struct Montgomery64 {
     const auto m = static_cast<Value>(low * minus_inverse);
     const auto high = static_cast<Value>(t >> 64);
     const auto mn_high = static_cast<Value>((Uint128(m) * n) >> 64);
-    return reduced_once(high + mn_high + (low != 0 ? 1 : 0), n);
+    return high + mn_high + (low != 0 ? 1 : 0);
   }
   [[nodiscard]] Value to_form(Value x) const { return multiply(x, r_squared); }
   [[nodiscard]] Value one() const { return to_form(1); }
@@ -315,7 +318,7 @@ struct Montgomery128 {
   [[nodiscard]] Value multiply(Value x, Value y) const {
     const Halves t = full_product(x, y);
     const Halves mn = full_product(t.low * minus_inverse, n);
-    return reduced_once(t.high + mn.high + (t.low != 0 ? 1 : 0), n);
+    return t.high + mn.high + (t.low != 0 ? 1 : 0);
   }
   [[nodiscard]] Value to_form(Value x) const { return multiply(x, r_squared); }
   [[nodiscard]] Value one() const { return to_form(1); }
@@ -360,10 +363,12 @@ std::size_t witnesses_needed(const Integer& n) {
   return n < thirteen_suffice ? 13 : witnesses.size();
 }
 
-// Whether the odd n > 2 that m works modulo passes Miller–Rabin.
+// Whether the odd n > 2 that m works modulo passes Miller–Rabin. Its comparisons are of values
+// reduced below n.
 template <typename Modulus, typename Value = typename Modulus::Value>
 bool is_probable_prime(const Modulus& m, const Integer& n) {
-  const Value one = m.one();
+  const auto reduced = [&m](const Value& x) { return reduced_once(x, m.n); };
+  const Value one = reduced(m.one());
   const Value minus_one = m.n - one;
   const Integer n_less_one = n - 1;
   const unsigned twos = mp::lsb(n_less_one);
@@ -373,13 +378,13 @@ bool is_probable_prime(const Modulus& m, const Integer& n) {
     if (n == witnesses[w]) {
       return true;
     }
-    Value x = power_mod(m, m.to_form(Value(witnesses[w])), odd);
+    Value x = reduced(power_mod(m, m.to_form(Value(witnesses[w])), odd));
     if (x == one || x == minus_one) {
       continue;
     }
     bool witness = true;
     for (unsigned i = 1; i < twos && witness; ++i) {
-      x = m.multiply(x, x);
+      x = reduced(m.multiply(x, x));
       witness = x != minus_one;
     }
     if (witness) {
@@ -400,6 +405,7 @@ struct Cycle {
   Value saved{};
   Value product = Value(1);
 
+  // Below n + c, and so below 2n, whether the product was reduced or not.
   [[nodiscard]] Value step(const Value& v) const { return reduced_once(m.multiply(v, v) + c, m.n); }
 };
 
