@@ -497,8 +497,8 @@ Value rho_factor(const Modulus& m, std::uint64_t work) {
 // multiplications no square was missed in 3,000 at 24 and at 30 digits, nor in 500 at 36; with
 // half of that none in 3,000 at 20, 24, 27 and 30 digits; a third missed 5 and 2 in 3,000 at 20
 // and 24 digits, and a quarter 18 and 41 at 24 and 30. A number that has no such factor (a
-// product of two primes of 20 digits) takes it all: about 1.5 s at proven_square_free_digits,
-// where three words are needed, and 0.4 s at 38 digits.
+// product of two primes of 20 digits) takes it all: about 2 s at proven_square_free_digits,
+// where three words are needed, and 0.3 s at 38 digits.
 std::uint64_t rho_work(const Integer& n) {
   constexpr double per_root = 24;
   return static_cast<std::uint64_t>(per_root *
