@@ -345,27 +345,120 @@ TEST(SquareFactors, OfPrimesBeyondTheSmallOnesComeOut) {
   }
 }
 
-// x² = p²·q with p and q near the cube root of their product, of 26 digits: the hardest square
-// for the search to find, as no smaller factor leads to it.
+// x² = p²·q with p and q near the cube root of their product, of 24 to 30 digits: the hardest
+// square for the search to find, as no smaller factor leads to it. Two hundred of each size, so
+// that a search that stops too early shows: with a quarter of its work it missed 18 in 3,000 at
+// 24 digits.
 TEST(SquareFactors, NearTheCubeRootComeOut) {
+  struct Size {
+    long long p_from;
+    long long p_to;
+  };
+  const Size sizes[] = {
+      {100'000'000, 200'000'000}, {200'000'000, 460'000'000}, {5'000'000'000, 10'000'000'000}};
   std::mt19937_64 random(3);
-  std::uniform_int_distribution<long long> size(200'000'000, 460'000'000);
-  for (int i = 0; i < 20; ++i) {
-    const long long p = next_prime(size(random));
-    const long long q = next_prime(p + 1 + size(random) % 1'000);
-    const Equation e{"1", "0", "-" + (Integer(p) * p * q).str()};
+  for (const Size& size : sizes) {
+    std::uniform_int_distribution<long long> from(size.p_from, size.p_to);
+    for (int i = 0; i < 200; ++i) {
+      const long long p = next_prime(from(random));
+      const long long q = next_prime(p + 1 + from(random) % 1'000'000);
+      Integer n = p;
+      n *= p;
+      n *= q;
+      const Equation e{"1", "0", "-" + n.str()};
+      const exact_field::Written root = irrational_root(e);
+      EXPECT_EQ(root.value.r, q) << describe(e);
+      EXPECT_EQ(root.Q, p) << describe(e);
+    }
+  }
+}
+
+// x² = p²·q with p and q near the cube root, of 33 to 40 digits: the search meets a prime near
+// 2·10¹³ in the widest of its arithmetics.
+TEST(SquareFactors, NearTheCubeRootOfFortyDigitsComeOut) {
+  struct Case {
+    long long p_from;
+    std::size_t digits;
+  };
+  const Case cases[] = {{47'000'000'000, 33},
+                        {216'000'000'000, 35},
+                        {1'000'000'000'000, 37},
+                        {4'641'588'000'000, 38},
+                        {21'544'340'000'000, 40}};
+  for (const Case& c : cases) {
+    const long long p = next_prime(c.p_from);
+    const long long q = next_prime(p + 1'000);
+    const Integer n = Integer(p) * p * q;
+    ASSERT_EQ(n.str().size(), c.digits) << n;
+    const Equation e{"1", "0", "-" + n.str()};
     const exact_field::Written root = irrational_root(e);
     EXPECT_EQ(root.value.r, q) << describe(e);
     EXPECT_EQ(root.Q, p) << describe(e);
   }
 }
 
+// Three primes of 20 digits, for numbers beyond any search: their products of two have 39 digits.
+const std::vector<std::string> twenty_digit_primes = {
+    "31415926535897932429", "27182818284590452387", "14142135623730950533"};
+
+// A product of two primes of 20 digits has no square factor and no prime below its cube root:
+// the search takes all its work, finds nothing, and leaves the number whole under the root.
+TEST(SquareFactors, AProductOfTwoTwentyDigitPrimesStaysWhole) {
+  const Integer n = Integer(twenty_digit_primes[0]) * Integer(twenty_digit_primes[1]);
+  const Equation e{"1", "0", "-" + n.str()};
+  const exact_field::Written root = irrational_root(e);
+  EXPECT_EQ(root.value.r, n) << describe(e);
+  EXPECT_EQ(root.Q, 1) << describe(e);
+}
+
+// The squares that the perfect-square test finds before any search, within 40 digits and beyond:
+// of a prime of 20 digits, of one beside a small prime, of a product of two (78 digits).
+TEST(SquareFactors, ThatArePerfectSquaresComeOutAtAnyLength) {
+  const Integer p(twenty_digit_primes[2]);
+  const Integer pq = p * Integer(twenty_digit_primes[0]);
+  struct Case {
+    Integer radicand;
+    Integer outside;
+    Integer inside;
+  };
+  const Case cases[] = {{p * p, p, 1}, {p * p * 3, p, 3}, {pq * pq, pq, 1}, {pq * pq * 7, pq, 7}};
+  for (const Case& c : cases) {
+    const Equation e{"1", "0", "-" + c.radicand.str()};
+    const std::vector<std::string> lines =
+        solution_lines(parse_number(e.a).coefficient, parse_number(e.b).coefficient,
+                       parse_number(e.c).coefficient);
+    const auto roots = exact_field::answer_roots(lines.back());
+    ASSERT_EQ(roots.size(), 2U) << describe(e) << ": " << lines.back();
+    const auto written = exact_field::read_exact(roots.back().exact);
+    ASSERT_TRUE(written) << describe(e) << ": " << lines.back();
+    if (c.inside == 1) {
+      EXPECT_EQ(written->value.p, Rational(c.outside)) << describe(e) << ": " << lines.back();
+      EXPECT_EQ(written->Q, 0) << describe(e) << ": " << lines.back();
+    } else {
+      EXPECT_EQ(written->value.r, c.inside) << describe(e) << ": " << lines.back();
+      EXPECT_EQ(written->Q, c.outside) << describe(e) << ": " << lines.back();
+    }
+  }
+}
+
+// Beyond 40 digits only the perfect-square test is made: p²·q of 41 digits, with p and q near its
+// cube root, keeps its square, as the limit says.
+TEST(SquareFactors, BeyondFortyDigitsStayUnsearched) {
+  const long long p = next_prime(21'544'346'900'000);
+  const long long q = next_prime(p + 1'000);
+  const Integer n = Integer(p) * p * q;
+  ASSERT_EQ(n.str().size(), 41U) << n;
+  const Equation e{"1", "0", "-" + n.str()};
+  const exact_field::Written root = irrational_root(e);
+  EXPECT_EQ(root.value.r, n) << describe(e);
+  EXPECT_EQ(root.Q, 1) << describe(e);
+}
+
 // b = 1/p with a prime p of 20 digits puts p² into D's denominator, beside the other
 // denominators' primes, far beyond any search: it comes out all the same, so that p divides
 // neither the root's radicand nor, but once, its denominator.
 TEST(SquareFactors, OfTheCoefficientsDenominatorsComeOut) {
-  const std::vector<std::string> primes = {"31415926535897932429", "27182818284590452387",
-                                           "14142135623730950533"};
+  const std::vector<std::string>& primes = twenty_digit_primes;
   for (std::size_t i = 0; i < primes.size(); ++i) {
     const Integer p(primes[i]);
     const std::string& u = primes[(i + 1) % primes.size()];
@@ -377,7 +470,8 @@ TEST(SquareFactors, OfTheCoefficientsDenominatorsComeOut) {
 }
 
 // The faults that were found: a square of a prime from b's denominator (576091 = 41·14051), and a
-// square of a prime beyond the small primes' bound (1002502070567 = 10009²·10007).
+// square of a prime beyond the small primes' bound (1002502070567 = 10009²·10007); and such a
+// square near the cube root of 38 digits (4641588000013²·4641588001021).
 TEST(SquareFactors, OfTheEquationsWhereTheyStayedComeOut) {
   struct Known {
     Equation equation;
@@ -392,6 +486,10 @@ TEST(SquareFactors, OfTheEquationsWhereTheyStayedComeOut) {
       {{"1", "0", "-1002502070567"},
        "x = ±√1002502070567 = ±10009√10007",
        "Ответ: x₁ = −10009√10007 ≈ −1,00125·10⁶; x₂ = 10009√10007 ≈ 1,00125·10⁶."},
+      {{"1", "0", "-99999946143637932574469968023420172549"},
+       "x = ±√99999946143637932574469968023420172549 = ±4641588000013√4641588001021",
+       "Ответ: x₁ = −4641588000013√4641588001021 ≈ −1·10¹⁹; "
+       "x₂ = 4641588000013√4641588001021 ≈ 1·10¹⁹."},
   };
   for (const Known& k : known) {
     const Equation& e = k.equation;

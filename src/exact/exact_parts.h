@@ -2,7 +2,6 @@
 // p + q·√r, their square roots and comparisons, and how the notebook writes them.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,17 +33,19 @@ struct SquareRoot {
   Integer inside;
 };
 inline constexpr unsigned square_search_bound = 10'000;
-inline constexpr unsigned proven_square_free_digits = 32;
+inline constexpr unsigned proven_square_free_digits = 40;
 SquareRoot square_root(const Rational& x, const std::vector<Integer>& known = {});
 
 // n > 1 as a product of powers of pairwise coprime bases, by Miller–Rabin and Pollard's rho, for
 // an n of at most proven_square_free_digits digits. The bases are primes, but for a composite
-// that the rho search has not split when it has made `work` multiplications in all.
+// that the rho search has not split within its work, which grows as the sixth root of the
+// composite: enough to meet any prime below its cube root, and so any square factor (see
+// rho_work).
 struct PrimePower {
   Integer base;
   unsigned exponent = 0;
 };
-std::vector<PrimePower> prime_factors(const Integer& n, std::uint64_t work);
+std::vector<PrimePower> prime_factors(const Integer& n);
 
 // The same product with pairwise coprime bases, none of them 1, split by their gcds.
 void make_coprime(std::vector<PrimePower>& powers);

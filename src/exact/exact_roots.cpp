@@ -115,19 +115,6 @@ Integer power_of(const Integer& base, unsigned n) {
   return power;
 }
 
-// The multiplications Pollard's rho may make on a leftover n of the small primes. A square
-// factor p² of n, n not a square itself, has p below ∛n or leaves n/p² below it, so that n has
-// a prime factor below ∛n; rho meets a prime p after about √p steps, of one or two
-// multiplications each, and Brent's way sees the meeting at most about twice that late. With
-// 24·√∛n multiplications no square was missed in 3,000 trials of p²q with p and q near ∛n, where
-// a quarter of that work missed 2 in 1,000. At proven_square_free_digits, a leftover that has no
-// such factor (a product of two primes of 16 digits) takes it all: about 0.04 s.
-std::uint64_t rho_work(const Integer& n) {
-  constexpr std::uint64_t per_root = 24;
-  const unsigned bits = boost::multiprecision::msb(n) + 1;
-  return per_root << ((bits + 5) / 6);
-}
-
 bool within_proven_digits(const Integer& n) {
   static const Integer limit = power_of_ten(proven_square_free_digits);
   return n < limit;
@@ -156,7 +143,7 @@ SquareFactors square_factors(Integer n) {
     }
   }
   if (!complete && within_proven_digits(n)) {
-    for (const PrimePower& power : prime_factors(n, rho_work(n))) {
+    for (const PrimePower& power : prime_factors(n)) {
       factors.outside *= power_of(power.base, power.exponent / 2);
       if (power.exponent % 2 == 1) {
         factors.inside *= power.base;
