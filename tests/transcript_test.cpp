@@ -236,44 +236,42 @@ std::string notebook_output_of(const std::string& transcript, const NotebookCode
   return testing_support::convert_codeset(text, "UTF-8", codeset.locale.codeset);
 }
 
-std::string expected_notebook_output(const NotebookCase& each) {
-  return notebook_output_of(notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt",
-                            each.codeset);
+// The notebook run under the case's locale on `input` writes `transcript` (in UTF-8) in that
+// codeset, and ends well.
+void expect_notebook_session(const NotebookCase& each, const std::string& input,
+                             const std::string& transcript) {
+  ASSERT_TRUE(testing_support::is_ready(each.codeset.locale));
+  std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
+  command.emplace_back("--notebook");
+  const auto finished =
+      run_with_input(command, input, {std::string("LC_ALL=") + each.codeset.locale.name});
+  EXPECT_TRUE(same_output(notebook_output_of(transcript, each.codeset), finished.output,
+                          each.codeset.locale.codeset));
+  EXPECT_EQ(finished.signal, 0);
+  EXPECT_EQ(finished.exit_status, 0);
+  EXPECT_EQ(finished.error_output, "");
+}
+
+std::string notebook_case_name(const ::testing::TestParamInfo<NotebookCase>& test) {
+  return std::string(test.param.codeset.test_name) + "_" + test.param.name;
 }
 
 class NotebookTranscript : public ::testing::TestWithParam<NotebookCase> {};
 
 TEST_P(NotebookTranscript, MatchesByteForByte) {
   const NotebookCase& each = GetParam();
-  ASSERT_TRUE(testing_support::is_ready(each.codeset.locale));
-  std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
-  command.emplace_back("--notebook");
-  const auto finished =
-      run_with_input(command, read_file(notebook_folder + "/" + each.name + ".in"),
-                     {std::string("LC_ALL=") + each.codeset.locale.name});
-  EXPECT_TRUE(
-      same_output(expected_notebook_output(each), finished.output, each.codeset.locale.codeset));
-  EXPECT_EQ(finished.signal, 0);
-  EXPECT_EQ(finished.exit_status, 0);
-  EXPECT_EQ(finished.error_output, "");
+  expect_notebook_session(each, read_file(notebook_folder + "/" + each.name + ".in"),
+                          notebook_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Notebook, NotebookTranscript, ::testing::ValuesIn(notebook_cases()),
-                         [](const auto& test) {
-                           return std::string(test.param.codeset.test_name) + "_" + test.param.name;
-                         });
+                         notebook_case_name);
 
 const std::string equations_folder = std::string(TRANSCRIPTS_DIR) + "/equations";
 
-const NotebookCodeset equation_codesets[] = {
-    {"", "Utf8", testing_support::c_utf8},
-    {"koi8-r", "Koi8rLocale", testing_support::russian_koi8_r},
-    {"cp1251", "Cp1251Locale", testing_support::russian_cp1251},
-};
-
 std::vector<NotebookCase> equation_cases() {
   std::vector<NotebookCase> cases;
-  for (const NotebookCodeset& codeset : equation_codesets) {
+  for (const NotebookCodeset& codeset : notebook_codesets) {
     for (const std::string& name : case_names(equations_folder, ".typed")) {
       const std::string transcript = equations_folder + "/" + codeset.folder + "/" + name + ".txt";
       if (std::filesystem::exists(transcript)) {
@@ -288,25 +286,14 @@ class EquationTranscript : public ::testing::TestWithParam<NotebookCase> {};
 
 TEST_P(EquationTranscript, MatchesByteForByte) {
   const NotebookCase& each = GetParam();
-  ASSERT_TRUE(testing_support::is_ready(each.codeset.locale));
-  std::vector<std::string> command = testing_support::program_command(QUADRATIC_PROGRAM);
-  command.emplace_back("--notebook");
-  const std::string keys =
+  expect_notebook_session(
+      each,
       testing_support::convert_codeset(read_file(equations_folder + "/" + each.name + ".typed"),
-                                       "UTF-8", each.codeset.locale.codeset);
-  const std::string expected = notebook_output_of(
-      equations_folder + "/" + each.codeset.folder + "/" + each.name + ".txt", each.codeset);
-  const auto finished =
-      run_with_input(command, keys, {std::string("LC_ALL=") + each.codeset.locale.name});
-  EXPECT_TRUE(same_output(expected, finished.output, each.codeset.locale.codeset));
-  EXPECT_EQ(finished.signal, 0);
-  EXPECT_EQ(finished.exit_status, 0);
-  EXPECT_EQ(finished.error_output, "");
+                                       "UTF-8", each.codeset.locale.codeset),
+      equations_folder + "/" + each.codeset.folder + "/" + each.name + ".txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(Equations, EquationTranscript, ::testing::ValuesIn(equation_cases()),
-                         [](const auto& test) {
-                           return std::string(test.param.codeset.test_name) + "_" + test.param.name;
-                         });
+                         notebook_case_name);
 
 }  // namespace
